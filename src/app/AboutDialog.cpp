@@ -1,0 +1,5 @@
+#include "app/AboutDialog.h"
+
+#include "res/Resources.h"
+
+CAboutDialog::CAboutDialog() : ui::Dialog(res::aboutBoxTemplate(), nullptr) {}

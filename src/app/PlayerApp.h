@@ -1,0 +1,17 @@
+#pragma once
+
+namespace ui {
+class Dialog;
+}
+
+// The application: runs the player dialog modally once and ends with it.
+class CPlayerApp {
+public:
+    virtual ~CPlayerApp() = default;
+    // Always false: the process ends when the dialog ends.
+    virtual bool InitInstance();
+
+    ui::Dialog* m_pMainWnd = nullptr;
+};
+
+extern CPlayerApp theApp;

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "dialog/SongSlot.h"
+#include "ui/Dialog.h"
+#include "ui/MessageMap.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// The player's only window and the owner of all run-time state. Its handlers live with their
+// subsystems: dialog/ (the window as such), app/ (system menu), songlist/, playback/, volume/.
+class CPlayerDialog : public ui::Dialog {
+public:
+    explicit CPlayerDialog(ui::Dialog* pParent = nullptr);
+    ~CPlayerDialog() override;
+
+    // A position on the overall timeline: song number (1-based) and offset in seconds.
+    struct SongPosition {
+        int song;
+        std::int32_t offset;
+    };
+
+    // Window handlers.
+    int OnCreate(ui::LParam createParams);
+    void OnPaint();
+    ui::LResult OnQueryDragIcon();
+    void OnCancelMode();
+    void OnCaptureChanged(ui::LParam gainingWindow);
+    void OnLButtonDown(unsigned keyFlags, ui::Point point);
+    void OnSysCommand(unsigned nID, ui::LParam lParam);
+
+    // Song lists.
+    void LoadSongList();
+    void OnDefaultList();
+    void OnOtherList();
+    void OnEditList();
+    void OnShowLyrics();
+
+    // Playback.
+    void ENSO(std::string name);
+    void OnPlay();
+    void OnPause();
+    ui::LResult OnMciNotify(ui::WParam code, ui::LParam device);
+    void OnSongDblClk();
+    SongPosition LocateSong(std::int32_t second) const;
+    void OnTimer(unsigned nIDEvent);
+    void OnSeekCustomDraw(const ui::NotifyHeader& header, ui::LResult* result);
+    void OnSeekReleased(const ui::NotifyHeader& header, ui::LResult* result);
+
+    // Volume, balance and quitting.
+    void OnLeftVolume(const ui::NotifyHeader& header, ui::LResult* result);
+    void OnRightVolume(const ui::NotifyHeader& header, ui::LResult* result);
+    void OnSlashButton();
+    void OnClose();
+    void OnQuitKeepBalance();
+    void OnQuitRestoreBalance();
+
+    // Own state.
+    std::string m_strListFile;
+    std::int32_t m_nTotalSec;
+    std::int32_t m_bPaused = 0;
+    std::int32_t m_nStartMs = 0;
+    std::int32_t m_nNextSong = 0;
+    ui::Rect m_rcTick;
+    std::int32_t m_nElapsedSec = 0;
+    std::array<SongSlot, kSongSlots> m_songs{};
+
+    // Control members, attached by the data exchange.
+    ui::Trackbar m_sliderRight;
+    ui::Trackbar m_sliderLeft;
+    ui::Button m_btnOtherList;
+    ui::Button m_btnEditList;
+    ui::ListBox m_listSongs;
+    ui::Button m_btnPause;
+    ui::Button m_btnPlay;
+    ui::Trackbar m_sliderSeek;
+    ui::Button m_btnDefaultList;
+
+    // Exchanged with edits 1002, 1003, 1004, 1006, 1007 and 1005.
+    std::string m_strSongName;
+    std::string m_strStatus;
+    std::string m_strEvent;
+    std::int32_t m_lHandleNo;
+    std::int32_t m_lSpare;
+    std::int32_t m_lSongSec;
+
+    // Icon 128 of the resources; stands for its handle.
+    int m_hIcon;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(ui::DataExchange& exchange) override;
+    bool dispatchToMap(const ui::Message& message, ui::LResult& result) override;
+
+private:
+    void AddAboutMenuEntry();
+    void ReadStartupVolume();
+    void SendStopAndClose();
+    void ShowVolumeError();
+};

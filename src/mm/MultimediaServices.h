@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ui/MessagePort.h"
+
+#include <cstdint>
+#include <string_view>
+
+// The multimedia services the player calls: MCI command strings and the wave-out volume of device
+// 0. The player reaches them through the free functions at the bottom; start-up (or a test)
+// installs the implementations.
+namespace mm {
+
+using MciError = std::uint32_t; // 0 is success
+using MmResult = std::uint32_t; // 0 is success
+
+inline constexpr MciError MCIERR_UNRECOGNIZED_COMMAND = 261;
+inline constexpr MciError MCIERR_FILE_NOT_FOUND = 275;
+inline constexpr MmResult MMSYSERR_NOERROR = 0;
+inline constexpr MmResult MMSYSERR_ERROR = 1;
+inline constexpr MmResult MMSYSERR_BADDEVICEID = 2;
+inline constexpr MmResult MMSYSERR_NOTSUPPORTED = 8;
+
+class MciService {
+public:
+    virtual ~MciService() = default;
+    // UI thread. Runs one command string; returns 0 or an MCI error number. A play with notify
+    // posts MM_MCINOTIFY to callback (from any thread) when it ends or is cut short.
+    virtual MciError sendString(std::string_view command, const ui::WindowRef& callback) = 0;
+};
+
+class WaveOutVolume {
+public:
+    virtual ~WaveOutVolume() = default;
+    // UI thread. Packed volume: left channel in the low word, right in the high word.
+    virtual MmResult getVolume(std::uint32_t& packed) = 0;
+    // UI thread. The device keeps the value after the program ends.
+    virtual MmResult setVolume(std::uint32_t packed) = 0;
+};
+
+// Installs the services for as long as the object lives (the previous ones come back after).
+class ScopedServices {
+public:
+    ScopedServices(MciService& mci, WaveOutVolume& volume);
+    ~ScopedServices();
+    ScopedServices(const ScopedServices&) = delete;
+    ScopedServices& operator=(const ScopedServices&) = delete;
+
+private:
+    MciService* m_previousMci;
+    WaveOutVolume* m_previousVolume;
+};
+
+MciError mciSendString(std::string_view command, const ui::WindowRef& callback = nullptr);
+MmResult waveOutGetVolume(unsigned device, std::uint32_t* packed);
+MmResult waveOutSetVolume(unsigned device, std::uint32_t packed);
+
+} // namespace mm

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "mm/MultimediaServices.h"
+#include "recording/EventLog.h"
+
+#include <string>
+#include <vector>
+
+namespace mm::fake {
+
+// Records every command string and answers 0, except an open naming a file that does not exist
+// (relative to the working directory), which fails as MCI would. Completions come only from
+// whoever drives the test.
+class RecordingMci : public MciService {
+public:
+    explicit RecordingMci(recording::EventLog* log = nullptr) : m_log(log) {}
+
+    MciError sendString(std::string_view command, const ui::WindowRef& callback) override;
+
+    struct Call {
+        std::string command;
+        bool hasCallback;
+        MciError result;
+    };
+    const std::vector<Call>& calls() const { return m_calls; }
+    std::vector<std::string> commands() const;
+    void clear() { m_calls.clear(); }
+    // The window of the last play with notify.
+    const ui::WindowRef& lastCallback() const { return m_lastCallback; }
+
+private:
+    recording::EventLog* m_log;
+    std::vector<Call> m_calls;
+    ui::WindowRef m_lastCallback;
+};
+
+} // namespace mm::fake

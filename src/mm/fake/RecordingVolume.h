@@ -1,0 +1,32 @@
+#pragma once
+
+#include "mm/MultimediaServices.h"
+#include "recording/EventLog.h"
+
+#include <vector>
+
+namespace mm::fake {
+
+// A wave-out device in memory: it starts at a given volume, keeps what is written and records
+// every write; it can be told to refuse writes.
+class RecordingVolume : public WaveOutVolume {
+public:
+    explicit RecordingVolume(std::uint32_t startup = 0xFFFFFFFFu,
+                             recording::EventLog* log = nullptr)
+        : m_value(startup), m_log(log) {}
+
+    MmResult getVolume(std::uint32_t& packed) override;
+    MmResult setVolume(std::uint32_t packed) override;
+
+    void setFailWrites(bool fail) { m_failWrites = fail; }
+    std::uint32_t value() const { return m_value; }
+    const std::vector<std::uint32_t>& writes() const { return m_writes; }
+
+private:
+    std::uint32_t m_value;
+    recording::EventLog* m_log;
+    bool m_failWrites = false;
+    std::vector<std::uint32_t> m_writes;
+};
+
+} // namespace mm::fake

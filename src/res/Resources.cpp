@@ -1,0 +1,89 @@
+#include "res/Resources.h"
+
+#include <array>
+
+namespace res {
+namespace {
+
+using ui::ControlKind;
+using ui::ControlTemplate;
+using ui::kStaticId;
+
+constexpr std::string_view kDialogFont = "ＭＳ Ｐゴシック";
+
+constexpr std::array kAboutControls{
+    ControlTemplate{kStaticId, ControlKind::Icon, "", 11, 17, 20, 20, false},
+    ControlTemplate{kStaticId, ControlKind::Static, "Sorvanti Version 1.0", 40, 10, 119, 8, false},
+    ControlTemplate{kStaticId, ControlKind::Static, "Linux 版 (C) 2026 Sorvanti", 40, 25, 119, 8,
+                    false},
+    ControlTemplate{1, ControlKind::DefaultButton, "OK", 178, 7, 50, 14, true},
+};
+
+constexpr ui::DialogTemplate kAboutBox{
+    IDD_ABOUTBOX, "Sorvantiのﾊﾞｰｼﾞｮﾝ情報", kDialogFont, 9, 235, 55, false, kAboutControls};
+
+constexpr std::array kPlayerControls{
+    ControlTemplate{1000, ControlKind::Button, "PAUSE", 233, 71, 35, 16, true},
+    ControlTemplate{1001, ControlKind::Button, "&PLAY", 194, 71, 34, 16, true},
+    ControlTemplate{1002, ControlKind::Edit, "", 7, 163, 178, 20, true},
+    ControlTemplate{1003, ControlKind::Edit, "", 192, 7, 84, 13, true},
+    ControlTemplate{1004, ControlKind::Edit, "", 192, 26, 84, 13, true},
+    ControlTemplate{1005, ControlKind::Edit, "", 225, 161, 25, 17, true},
+    ControlTemplate{1006, ControlKind::Edit, "", 256, 189, 20, 12, true},
+    ControlTemplate{1007, ControlKind::Edit, "", 270, 104, 6, 12, true},
+    ControlTemplate{1008, ControlKind::Button, "uta.utaファイル", 193, 49, 73, 17, true},
+    ControlTemplate{1009, ControlKind::ListBox, "", 7, 7, 178, 147, true},
+    ControlTemplate{1010, ControlKind::Button, "現在のファイルの編集", 193, 117, 74, 16, true},
+    ControlTemplate{1011, ControlKind::Button, "歌詞を表示", 193, 139, 73, 17, true},
+    ControlTemplate{1012, ControlKind::Trackbar, "Slider1", 6, 227, 269, 19, true},
+    ControlTemplate{1013, ControlKind::Edit, "", 194, 161, 28, 18, true},
+    ControlTemplate{1014, ControlKind::Edit, "", 195, 185, 22, 17, true},
+    ControlTemplate{1015, ControlKind::Edit, "", 270, 116, 6, 12, true},
+    ControlTemplate{1016, ControlKind::Edit, "", 256, 167, 20, 12, true},
+    ControlTemplate{1017, ControlKind::Button, "他の utaファイル", 195, 95, 73, 14, true},
+    ControlTemplate{1018, ControlKind::Edit, "", 220, 185, 31, 17, true},
+    ControlTemplate{1019, ControlKind::Button, "/", 275, 245, 6, 9, true},
+    ControlTemplate{1020, ControlKind::Trackbar, "Slider2", 35, 190, 64, 13, true},
+    ControlTemplate{1021, ControlKind::Trackbar, "Slider3", 35, 209, 65, 13, true},
+    ControlTemplate{kStaticId, ControlKind::Static, "L", 25, 193, 10, 10, false},
+    ControlTemplate{kStaticId, ControlKind::Static, "R", 25, 209, 10, 10, false},
+    ControlTemplate{1022, ControlKind::Button, "このバランスで終了", 106, 207, 80, 14, true},
+    ControlTemplate{1023, ControlKind::Button, "起動時のバランスで終了", 196, 207, 80, 14, true},
+};
+
+constexpr ui::DialogTemplate kPlayerDialog{
+    IDD_PLAYER_DIALOG, "Sorvanti", kDialogFont, 9, 283, 255, true, kPlayerControls};
+
+constexpr VersionBlock kVersion{
+    "1.0.0.1",      "1, 0, 0, 1",         "",           "Sorvanti MFC ｱﾌﾟﾘｹｰｼｮﾝ", "Sorvanti", "",
+    "Sorvanti.EXE", "Sorvanti ｱﾌﾟﾘｹｰｼｮﾝ", "1, 0, 0, 1",
+};
+
+} // namespace
+
+const ui::DialogTemplate& aboutBoxTemplate() {
+    return kAboutBox;
+}
+const ui::DialogTemplate& playerDialogTemplate() {
+    return kPlayerDialog;
+}
+
+const ui::DialogTemplate* findDialogTemplate(int templateId) {
+    if (templateId == IDD_ABOUTBOX)
+        return &kAboutBox;
+    if (templateId == IDD_PLAYER_DIALOG)
+        return &kPlayerDialog;
+    return nullptr;
+}
+
+std::string_view loadString(int stringId) {
+    if (stringId == IDS_ABOUTBOX)
+        return "Sorvanti のﾊﾞｰｼﾞｮﾝ情報(&A)...";
+    return {};
+}
+
+const VersionBlock& versionBlock() {
+    return kVersion;
+}
+
+} // namespace res

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+// A dialog template as data: the window and its controls in template (tab) order, positions and
+// sizes in dialog units. Every backend builds its window from this, so the headless and the desktop
+// dialog have the same controls with the same ids.
+namespace ui {
+
+enum class ControlKind { Button, DefaultButton, Edit, ListBox, Trackbar, Static, Icon };
+
+inline constexpr int kStaticId = -1;
+
+struct ControlTemplate {
+    int id;
+    ControlKind kind;
+    std::string_view text;
+    int x, y, width, height;
+    bool tabStop;
+};
+
+struct DialogTemplate {
+    int id;
+    std::string_view caption;
+    std::string_view fontName;
+    int fontPoints;
+    int width, height;
+    bool appWindow;
+    std::span<const ControlTemplate> controls;
+
+    const ControlTemplate* control(int controlId) const {
+        for (const auto& control : controls)
+            if (control.id == controlId && controlId != kStaticId)
+                return &control;
+        return nullptr;
+    }
+};
+
+} // namespace ui

@@ -1,0 +1,390 @@
+#include "ui/headless/HeadlessDialogHost.h"
+
+#include "ui/Dialog.h"
+
+#include <stdexcept>
+
+namespace ui::headless {
+
+HeadlessDialogHost::HeadlessDialogHost(HeadlessWindowSystem& system, Dialog& dialog,
+                                       const DialogTemplate& tmpl, DialogHost* owner,
+                                       std::intptr_t handle)
+    : m_system(system), m_dialog(dialog), m_template(tmpl), m_owner(owner), m_handle(handle) {
+    m_port = std::make_shared<MessagePort>([this](const Message& message) {
+        {
+            std::lock_guard lock(m_postedMutex);
+            m_posted.push_back(message);
+        }
+        m_postedArrived.notify_all();
+    });
+}
+
+HeadlessDialogHost::~HeadlessDialogHost() {
+    m_port->close();
+    m_system.forget(this);
+}
+
+void HeadlessDialogHost::createControls() {
+    for (const auto& control : m_template.controls) {
+        if (control.id == kStaticId)
+            continue;
+        HeadlessControl state;
+        state.tmpl = &control;
+        state.text = std::string(control.text);
+        m_controls[control.id] = state;
+    }
+}
+
+void HeadlessDialogHost::show() {
+    invalidate(std::nullopt, Erase::Yes);
+}
+
+int HeadlessDialogHost::runModal() {
+    if (m_owner) {
+        // A dialog over the main one is answered like a box.
+        if (!m_ended) {
+            int answer = m_system.answerDialog(m_template);
+            m_dialog.windowProc(commandMessage(answer, BN_CLICKED));
+            processPending();
+        }
+        return m_result;
+    }
+    while (!m_ended) {
+        processPending();
+        if (m_ended)
+            break;
+        auto* input = m_system.input();
+        if (!input || !input->next(*this)) {
+            m_system.log().add("input ended");
+            m_ended = true;
+            m_result = -1;
+        }
+    }
+    return m_result;
+}
+
+void HeadlessDialogHost::endModal(int result) {
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_result = result;
+    if (!m_owner)
+        recordEnd();
+}
+
+void HeadlessDialogHost::recordEnd() {
+    std::string word = m_result == IDOK       ? "IDOK"
+                       : m_result == IDCANCEL ? "IDCANCEL"
+                                              : std::to_string(m_result);
+    m_system.log().add("ended " + word);
+}
+
+HeadlessControl& HeadlessDialogHost::mutableControl(int controlId) {
+    auto found = m_controls.find(controlId);
+    if (found == m_controls.end())
+        throw std::out_of_range("no control " + std::to_string(controlId));
+    return found->second;
+}
+
+const HeadlessControl& HeadlessDialogHost::control(int controlId) const {
+    auto found = m_controls.find(controlId);
+    if (found == m_controls.end())
+        throw std::out_of_range("no control " + std::to_string(controlId));
+    return found->second;
+}
+
+void HeadlessDialogHost::setText(int controlId, std::string_view bytes) {
+    mutableControl(controlId).text = std::string(bytes);
+}
+
+std::string HeadlessDialogHost::text(int controlId) const {
+    return control(controlId).text;
+}
+
+void HeadlessDialogHost::setEnabled(int controlId, bool enabled) {
+    auto& state = mutableControl(controlId);
+    if (state.enabled == enabled)
+        return;
+    state.enabled = enabled;
+    schedulePaint(controlId);
+}
+
+bool HeadlessDialogHost::isEnabled(int controlId) const {
+    return control(controlId).enabled;
+}
+
+void HeadlessDialogHost::schedulePaint(int controlId) {
+    if (control(controlId).tmpl->kind == ControlKind::Trackbar)
+        m_trackbarsNeedingPaint.insert(controlId);
+}
+
+void HeadlessDialogHost::setTrackbarMinimum(int controlId, int minimum, Redraw redraw) {
+    mutableControl(controlId).trackbar.setMinimum(minimum);
+    if (redraw == Redraw::Yes)
+        schedulePaint(controlId);
+}
+
+void HeadlessDialogHost::setTrackbarMaximum(int controlId, int maximum, Redraw redraw) {
+    mutableControl(controlId).trackbar.setMaximum(maximum);
+    if (redraw == Redraw::Yes)
+        schedulePaint(controlId);
+}
+
+void HeadlessDialogHost::setTrackbarPosition(int controlId, int position, Redraw redraw) {
+    bool moved = mutableControl(controlId).trackbar.setPosition(position);
+    if (moved && redraw == Redraw::Yes)
+        schedulePaint(controlId);
+}
+
+int HeadlessDialogHost::trackbarPosition(int controlId) const {
+    return control(controlId).trackbar.position;
+}
+
+int HeadlessDialogHost::listBoxInsert(int controlId, int index, std::string_view bytes) {
+    auto& lines = mutableControl(controlId).lines;
+    if (index < 0 || index > static_cast<int>(lines.size()))
+        index = static_cast<int>(lines.size());
+    lines.insert(lines.begin() + index, std::string(bytes));
+    return index;
+}
+
+void HeadlessDialogHost::listBoxReset(int controlId) {
+    auto& state = mutableControl(controlId);
+    state.lines.clear();
+    state.selection = -1;
+}
+
+int HeadlessDialogHost::listBoxSelection(int controlId) const {
+    return control(controlId).selection;
+}
+
+void HeadlessDialogHost::setListBoxSelection(int controlId, int index) {
+    auto& state = mutableControl(controlId);
+    state.selection = index >= 0 && index < static_cast<int>(state.lines.size()) ? index : -1;
+}
+
+void HeadlessDialogHost::startTimer(unsigned timerId, int periodMs) {
+    m_timers[timerId] = {periodMs, m_system.now() + std::chrono::milliseconds(periodMs)};
+}
+
+void HeadlessDialogHost::killTimer(unsigned timerId) {
+    m_timers.erase(timerId);
+}
+
+std::optional<int> HeadlessDialogHost::timerPeriod(unsigned timerId) const {
+    auto found = m_timers.find(timerId);
+    if (found == m_timers.end())
+        return std::nullopt;
+    return found->second.periodMs;
+}
+
+void HeadlessDialogHost::invalidate(std::optional<Rect> area, Erase) {
+    m_dialogNeedsPaint = true;
+    // The dialog does not clip its children, so controls under the area repaint too.
+    for (const auto& [id, state] : m_controls) {
+        if (!area || controlRect(*state.tmpl, m_baseUnits).intersects(*area))
+            schedulePaint(id);
+    }
+}
+
+void HeadlessDialogHost::drawText(Point at, std::string_view bytes) {
+    m_drawn.push_back({at, std::string(bytes)});
+    m_system.log().add("drawn " + std::to_string(at.x) + " " + std::to_string(at.y) + " " +
+                       recording::quoted(bytes));
+}
+
+Rect HeadlessDialogHost::clientRect() const {
+    if (m_iconic)
+        return {0, 0, m_iconicClient.width, m_iconicClient.height};
+    auto size = dialogSize(m_template, m_baseUnits);
+    return {0, 0, size.width, size.height};
+}
+
+int HeadlessDialogHost::messageBox(const MessageBoxRequest& request) {
+    return m_system.answerBox(request);
+}
+
+std::optional<std::string> HeadlessDialogHost::openFileDialog(const FileDialogRequest& request) {
+    return m_system.answerFileDialog(request);
+}
+
+void HeadlessDialogHost::deliver(const Message& message) {
+    m_dialog.windowProc(message);
+}
+
+void HeadlessDialogHost::processPending() {
+    while (!m_ended) {
+        std::optional<Message> posted;
+        {
+            std::lock_guard lock(m_postedMutex);
+            if (!m_posted.empty()) {
+                posted = m_posted.front();
+                m_posted.pop_front();
+            }
+        }
+        if (posted) {
+            deliver(*posted);
+            continue;
+        }
+        if (m_dialogNeedsPaint) {
+            m_dialogNeedsPaint = false;
+            ++m_paintCount;
+            deliver({WM_PAINT});
+            continue;
+        }
+        if (m_trackbarsNeedingPaint.empty())
+            return;
+        // Children paint in template order.
+        for (const auto& control : m_template.controls) {
+            if (m_trackbarsNeedingPaint.erase(control.id)) {
+                deliver(notifyMessage(control.id, NM_CUSTOMDRAW));
+                break;
+            }
+        }
+    }
+}
+
+bool HeadlessDialogHost::waitForPosted(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_postedMutex);
+    return m_postedArrived.wait_for(lock, timeout, [this] { return !m_posted.empty(); });
+}
+
+bool HeadlessDialogHost::ignoredWhenDisabled(const char* action, int controlId) {
+    if (control(controlId).enabled)
+        return false;
+    m_system.log().add(std::string("ignored ") + action + " " + std::to_string(controlId) +
+                       " disabled");
+    return true;
+}
+
+void HeadlessDialogHost::click(int controlId) {
+    if (ignoredWhenDisabled("click", controlId))
+        return;
+    m_focus = controlId;
+    deliver(commandMessage(controlId, BN_CLICKED));
+    processPending();
+}
+
+void HeadlessDialogHost::select(int controlId, int index) {
+    if (ignoredWhenDisabled("select", controlId))
+        return;
+    m_focus = controlId;
+    setListBoxSelection(controlId, index);
+    processPending();
+}
+
+void HeadlessDialogHost::doubleClick(int controlId, int index) {
+    if (ignoredWhenDisabled("dblclick", controlId))
+        return;
+    m_focus = controlId;
+    setListBoxSelection(controlId, index);
+    deliver(commandMessage(controlId, LBN_DBLCLK));
+    processPending();
+}
+
+void HeadlessDialogHost::drag(int controlId, int position) {
+    if (ignoredWhenDisabled("drag", controlId))
+        return;
+    m_focus = controlId;
+    setTrackbarPosition(controlId, position, Redraw::Yes);
+    processPending();
+}
+
+void HeadlessDialogHost::release(int controlId) {
+    if (ignoredWhenDisabled("release", controlId))
+        return;
+    deliver(notifyMessage(controlId, NM_RELEASEDCAPTURE));
+    processPending();
+}
+
+void HeadlessDialogHost::type(int controlId, std::string_view bytes) {
+    if (ignoredWhenDisabled("type", controlId))
+        return;
+    m_focus = controlId;
+    setText(controlId, bytes);
+    processPending();
+}
+
+void HeadlessDialogHost::press(Key key, std::optional<int> focus) {
+    if (focus)
+        m_focus = *focus;
+    if (key == Key::Escape) {
+        deliver(commandMessage(IDCANCEL, BN_CLICKED));
+    } else if (auto found = m_controls.find(m_focus);
+               found != m_controls.end() && found->second.tmpl->kind == ControlKind::Button) {
+        // No button is a default push button: Enter on a button presses that button.
+        click(m_focus);
+    } else {
+        deliver(commandMessage(IDOK, BN_CLICKED));
+    }
+    processPending();
+}
+
+void HeadlessDialogHost::clickCloseBox() {
+    sysCommand(SC_CLOSE);
+}
+
+void HeadlessDialogHost::sysCommand(unsigned commandId) {
+    deliver({WM_SYSCOMMAND, commandId, 0});
+    processPending();
+}
+
+void HeadlessDialogHost::backgroundClick(Point at) {
+    // Disabled controls and static labels let the click through to the dialog.
+    for (const auto& control : m_template.controls) {
+        if (control.id == kStaticId ||
+            !controlRect(control, m_baseUnits).intersects({at.x, at.y, at.x + 1, at.y + 1}))
+            continue;
+        if (!isEnabled(control.id))
+            break;
+        if (control.kind == ControlKind::Button)
+            click(control.id);
+        else
+            m_focus = control.id;
+        return;
+    }
+    auto packed = (static_cast<std::uint32_t>(at.y) & 0xFFFFu) << 16 |
+                  (static_cast<std::uint32_t>(at.x) & 0xFFFFu);
+    deliver({WM_LBUTTONDOWN, 0x0001, static_cast<LParam>(packed)});
+    processPending();
+}
+
+void HeadlessDialogHost::paintAll() {
+    invalidate(std::nullopt, Erase::Yes);
+    processPending();
+}
+
+bool HeadlessDialogHost::tick(unsigned timerId) {
+    auto found = m_timers.find(timerId);
+    if (found == m_timers.end())
+        return false;
+    if (found->second.due > m_system.now())
+        m_system.setNow(found->second.due);
+    found->second.due += std::chrono::milliseconds(found->second.periodMs);
+    deliver({WM_TIMER, timerId, 0});
+    processPending();
+    return true;
+}
+
+void HeadlessDialogHost::advanceClock(std::chrono::milliseconds duration) {
+    auto target = m_system.now() + duration;
+    while (!m_ended) {
+        const std::pair<const unsigned, Timer>* earliest = nullptr;
+        for (const auto& entry : m_timers)
+            if (!earliest || entry.second.due < earliest->second.due)
+                earliest = &entry;
+        if (!earliest || earliest->second.due > target)
+            break;
+        tick(earliest->first);
+    }
+    m_system.setNow(target);
+}
+
+void HeadlessDialogHost::minimize(Size client) {
+    m_iconic = true;
+    m_iconicClient = client;
+    invalidate(std::nullopt, Erase::Yes);
+    processPending();
+}
+
+} // namespace ui::headless

@@ -1,0 +1,63 @@
+#include "ui/headless/HeadlessWindowSystem.h"
+
+#include "ui/Message.h"
+#include "ui/headless/HeadlessDialogHost.h"
+
+namespace ui::headless {
+
+std::unique_ptr<DialogHost>
+HeadlessWindowSystem::createDialog(Dialog& dialog, const DialogTemplate& tmpl, DialogHost* owner) {
+    auto host = std::make_unique<HeadlessDialogHost>(*this, dialog, tmpl, owner, m_nextHandle);
+    m_nextHandle += 0x10;
+    if (!owner)
+        m_mainHost = host.get();
+    return host;
+}
+
+void HeadlessWindowSystem::forget(HeadlessDialogHost* host) {
+    if (m_mainHost == host)
+        m_mainHost = nullptr;
+}
+
+int HeadlessWindowSystem::answerBox(const MessageBoxRequest& request) {
+    int answer = request.buttons == MessageBoxButtons::YesNo ? IDNO : IDOK;
+    if (!m_boxAnswers.empty()) {
+        auto queued = m_boxAnswers.front();
+        m_boxAnswers.pop_front();
+        if (request.buttons == MessageBoxButtons::YesNo)
+            answer = queued == BoxAnswer::Yes ? IDYES : IDNO;
+    }
+    const char* word = answer == IDYES ? "yes" : answer == IDNO ? "no" : "ok";
+    m_log.add("box " + recording::quoted(request.caption) + " " + recording::quoted(request.text) +
+              " " + word);
+    m_boxes.push_back({request, answer});
+    return answer;
+}
+
+std::optional<std::string>
+HeadlessWindowSystem::answerFileDialog(const FileDialogRequest& request) {
+    m_fileDialogs.push_back(request);
+    std::optional<std::string> answer;
+    if (!m_fileAnswers.empty()) {
+        answer = m_fileAnswers.front();
+        m_fileAnswers.pop_front();
+    }
+    m_log.add("filedialog " + recording::quoted(request.title) + " " +
+              recording::quoted(request.filterDescription + "|" + request.filterPattern) + " " +
+              (answer ? recording::quoted(*answer) : std::string("cancel")));
+    return answer;
+}
+
+int HeadlessWindowSystem::answerDialog(const DialogTemplate& tmpl) {
+    int answer = IDOK;
+    if (!m_boxAnswers.empty()) {
+        if (m_boxAnswers.front() == BoxAnswer::No)
+            answer = IDCANCEL;
+        m_boxAnswers.pop_front();
+    }
+    m_log.add("dialog " + std::to_string(tmpl.id) + " " + recording::quoted(tmpl.caption) + " " +
+              (answer == IDOK ? "ok" : "cancel"));
+    return answer;
+}
+
+} // namespace ui::headless

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "dialog/PlayerDialog.h"
+#include "mm/MultimediaServices.h"
+#include "mm/fake/RecordingMci.h"
+#include "mm/fake/RecordingVolume.h"
+#include "recording/EventLog.h"
+#include "ui/headless/HeadlessDialogHost.h"
+#include "ui/headless/HeadlessWindowSystem.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+using Host = ui::headless::HeadlessDialogHost;
+
+// Runs dialogs on the headless window system with the recording MCI and volume fakes installed.
+// Each step acts once inside the modal loop, as a user between two idle moments of the loop.
+class DialogHarness {
+public:
+    using Step = std::function<void(Host&, CPlayerDialog&)>;
+
+    explicit DialogHarness(std::uint32_t startupVolume = 0xFFFFFFFFu);
+    ~DialogHarness();
+
+    // Constructs the player dialog, runs it modally through the steps and destroys it; returns
+    // the modal result (-1 when the steps ran out first).
+    int runPlayer(std::vector<Step> steps);
+
+    recording::EventLog log;
+    ui::headless::HeadlessWindowSystem windows{log};
+    mm::fake::RecordingMci mci{&log};
+    mm::fake::RecordingVolume volume;
+
+    // The events after the first "ended ..." line.
+    std::vector<std::string> eventsAfterEnd() const;
+
+private:
+    mm::ScopedServices m_services;
+};
+
+// Steps as an input source.
+class ScriptedInput : public ui::headless::InputSource {
+public:
+    explicit ScriptedInput(std::function<bool(Host&)> next) : m_next(std::move(next)) {}
+    bool next(Host& host) override { return m_next(host); }
+
+private:
+    std::function<bool(Host&)> m_next;
+};
+
+} // namespace testing_support

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ui/headless/HeadlessWindowSystem.h"
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace drive {
+
+// Reads the script one command at a time and acts it out on the player dialog as a user would;
+// `show` prints the account. Problems with the script itself go to the error stream.
+class DriveScript : public ui::headless::InputSource {
+public:
+    DriveScript(std::istream& script, std::ostream& out, std::ostream& errors,
+                ui::headless::HeadlessWindowSystem& system);
+
+    bool next(ui::headless::HeadlessDialogHost& host) override;
+
+    // After the dialog has gone: the state as it was when it ended, and the events since.
+    void printFinalAccount();
+    bool hadErrors() const { return m_errors > 0; }
+
+private:
+    bool run(const std::string& line, ui::headless::HeadlessDialogHost& host);
+    void printAccount(const std::vector<std::string>& state);
+    void complain(const std::string& message);
+
+    std::istream& m_script;
+    std::ostream& m_out;
+    std::ostream& m_errorStream;
+    ui::headless::HeadlessWindowSystem& m_system;
+    std::vector<std::string> m_lastState;
+    int m_lineNumber = 0;
+    int m_errors = 0;
+};
+
+} // namespace drive

@@ -1,0 +1,88 @@
+// sorvanti-drive: runs the player dialog on the headless window system, acted out by a script,
+// and prints what a user would see.
+
+#include "DriveScript.h"
+#include "app/PlayerApp.h"
+#include "mm/fake/RecordingMci.h"
+#include "mm/fake/RecordingVolume.h"
+#include "ui/WindowSystem.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+namespace {
+
+void usage() {
+    std::cerr << "usage: sorvanti-drive [--mci=fake|real] [SCRIPT]\n";
+}
+
+std::uint32_t startupVolume() {
+    const char* text = std::getenv("SORVANTI_DRIVE_VOLUME");
+    if (!text || !*text)
+        return 0xFFFFFFFFu;
+    char* end = nullptr;
+    auto value = std::strtoul(text, &end, 0);
+    if (*end != '\0' || value > 0xFFFFFFFFul) {
+        std::cerr << "sorvanti-drive: SORVANTI_DRIVE_VOLUME is not a 32-bit number; using "
+                     "0xFFFFFFFF\n";
+        return 0xFFFFFFFFu;
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string mciKind = "fake";
+    std::optional<std::string> scriptPath;
+    for (int index = 1; index < argc; ++index) {
+        std::string argument = argv[index];
+        if (argument.rfind("--mci=", 0) == 0) {
+            mciKind = argument.substr(6);
+        } else if (argument == "--help" || argument == "-h") {
+            usage();
+            return 0;
+        } else if (!scriptPath && (argument.empty() || argument[0] != '-' || argument == "-")) {
+            scriptPath = argument;
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    if (mciKind != "fake") {
+        std::cerr << "sorvanti-drive: --mci=" << mciKind << " is not available in this build\n";
+        return 2;
+    }
+
+    std::ifstream file;
+    std::istream* script = &std::cin;
+    if (scriptPath && *scriptPath != "-") {
+        file.open(*scriptPath);
+        if (!file) {
+            std::cerr << "sorvanti-drive: cannot open " << *scriptPath << "\n";
+            return 2;
+        }
+        script = &file;
+    }
+
+    recording::EventLog log;
+    ui::headless::HeadlessWindowSystem windows(log);
+    mm::fake::RecordingMci mci(&log);
+    mm::fake::RecordingVolume volume(startupVolume(), &log);
+    const char* failVolume = std::getenv("SORVANTI_DRIVE_VOLUME_FAIL");
+    volume.setFailWrites(failVolume && std::strcmp(failVolume, "1") == 0);
+    mm::ScopedServices services(mci, volume);
+    ui::setWindowSystem(&windows);
+    ui::setApplicationName("sorvanti");
+
+    drive::DriveScript driver(*script, std::cout, std::cerr, windows);
+    windows.setInput(&driver);
+    theApp.InitInstance();
+    driver.printFinalAccount();
+    ui::setWindowSystem(nullptr);
+    return 0;
+}
