@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/Geometry.h"
 #include "ui/Message.h"
 
 #include <span>

@@ -13,11 +13,11 @@ struct TrackbarState {
     // Each returns whether the thumb moved.
     bool setMinimum(int value) {
         minimum = value;
-        return pullInto();
+        return pullTo(position < minimum, minimum);
     }
     bool setMaximum(int value) {
         maximum = value;
-        return pullInto();
+        return pullTo(position > maximum, maximum);
     }
     bool setPosition(int value) {
         if (value < minimum)
@@ -30,13 +30,10 @@ struct TrackbarState {
     }
 
 private:
-    bool pullInto() {
-        int before = position;
-        if (position < minimum)
-            position = minimum;
-        if (position > maximum)
-            position = maximum;
-        return position != before;
+    bool pullTo(bool outside, int end) {
+        if (outside)
+            position = end;
+        return outside;
     }
 };
 

@@ -1,0 +1,86 @@
+#include "support/DriveRunner.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::runDrive;
+
+std::size_t countStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(), [&](auto& line) { return line.rfind(prefix, 0) == 0; }));
+}
+
+TEST(Drive, ShowPrintsTheStartupStateOfAllControls) {
+    auto run = runDrive("show\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_GE(run.out.size(), 26u);
+    EXPECT_EQ(countStartingWith(run.out, "control "), 2u * 24u) << "show and the last account";
+    EXPECT_EQ(run.out[0], "control 1000 button \"PAUSE\" disabled");
+    EXPECT_EQ(run.out[1], "control 1001 button \"&PLAY\" disabled");
+    EXPECT_EQ(run.out[2], "control 1002 edit \"\" enabled");
+    EXPECT_EQ(run.out[9], "control 1009 listbox enabled sel=-1 count=0");
+    EXPECT_EQ(run.out[10], "control 1010 button \"現在のファイルの編集\" disabled");
+    EXPECT_EQ(run.out[20], "control 1020 trackbar enabled range=0..65535 pos=65535");
+    EXPECT_EQ(run.out[23], "control 1023 button \"起動時のバランスで終了\" enabled");
+    EXPECT_EQ(run.out[24], "timer 1 off");
+    EXPECT_EQ(run.out[25], "fields elapsed=0 total=0 next=1 paused=0 startms=0");
+    EXPECT_EQ(run.out[26], "volume set 0xFFFFFFFF -> 0");
+}
+
+TEST(Drive, EscapeEndsWithTheStopAndClosePair) {
+    auto run = runDrive("bgclick 420 10\nkey escape\nshow\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    auto ended = std::find(run.out.begin(), run.out.end(), "ended IDCANCEL");
+    ASSERT_NE(ended, run.out.end());
+    EXPECT_EQ(
+        std::vector<std::string>(ended + 1, run.out.end()),
+        (std::vector<std::string>{R"(mci "stop  WaveFile" -> 0)", R"(mci "close WaveFile" -> 0)"}));
+    EXPECT_NE(
+        std::find(run.out.begin(), run.out.end(), R"(control 1003 edit " ahoahomann " enabled)"),
+        run.out.end());
+    EXPECT_EQ(countStartingWith(run.out, "control "), 24u) << "commands after the end are not run";
+}
+
+TEST(Drive, StartupVolumeAndRefusedWritesComeFromTheEnvironment) {
+    auto run = runDrive("click 1019\nclose\n", {},
+                        {"SORVANTI_DRIVE_VOLUME=0x12345678", "SORVANTI_DRIVE_VOLUME_FAIL=1"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(std::find(run.out.begin(), run.out.end(),
+                        "control 1020 trackbar enabled range=0..65535 pos=22136"),
+              run.out.end());
+    EXPECT_NE(std::find(run.out.begin(), run.out.end(), "volume set 0x0000FFFF -> 1"),
+              run.out.end());
+    EXPECT_NE(std::find(run.out.begin(), run.out.end(),
+                        R"(box "sorvanti" "wave_out set volume error" ok)"),
+              run.out.end());
+    EXPECT_NE(std::find(run.out.begin(), run.out.end(), "ended IDCANCEL"), run.out.end());
+}
+
+TEST(Drive, DisabledButtonsIgnoreClicksAndTheAccountSaysSo) {
+    auto run = runDrive("click 1001\nshow\nkey escape\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(std::find(run.out.begin(), run.out.end(), "ignored click 1001 disabled"),
+              run.out.end());
+}
+
+TEST(Drive, ScriptMistakesAreReportedAndTheRestRuns) {
+    auto run = runDrive("frobnicate\nclick 4242\nkey sideways\nkey escape\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.errors.find("line 1: unknown command frobnicate"), std::string::npos);
+    EXPECT_NE(run.errors.find("line 2: no control 4242"), std::string::npos);
+    EXPECT_NE(run.errors.find("line 3: key takes enter or escape"), std::string::npos);
+    EXPECT_NE(std::find(run.out.begin(), run.out.end(), "ended IDCANCEL"), run.out.end());
+}
+
+TEST(Drive, ScriptThatNeverEndsTheDialogStillPrintsTheLastAccount) {
+    auto run = runDrive("syscommand 16\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(std::find(run.out.begin(), run.out.end(), "input ended"), run.out.end());
+    EXPECT_NE(std::find(run.out.begin(), run.out.end(), R"(dialog 100 "Sorvantiのﾊﾞｰｼﾞｮﾝ情報" ok)"),
+              run.out.end());
+    EXPECT_EQ(run.out.back(), R"(mci "close WaveFile" -> 0)");
+}
+
+} // namespace
