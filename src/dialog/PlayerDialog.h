@@ -33,6 +33,7 @@ public:
     // Song lists.
     void LoadSongList();
     void OnDefaultList();
+    void ReloadSongList();
     void OnOtherList();
     void OnEditList();
     void OnShowLyrics();

@@ -1,6 +1,114 @@
 #include "dialog/PlayerDialog.h"
+#include "songlist/SongInfoReader.h"
+#include "songlist/SongNameFit.h"
 
-// FIXME: loading song lists is not built yet.
-void CPlayerDialog::LoadSongList() {}
-void CPlayerDialog::OnDefaultList() {}
-void CPlayerDialog::OnOtherList() {}
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr int kPairsPerRecord = 3;
+constexpr int kMaxPairs = kMaxSongs * kPairsPerRecord;
+constexpr unsigned kTimelineTimer = 1;
+
+// The list box line of a song: number, title and length with single blanks, the whole title.
+std::string songLine(const CSongInfoReader& reader) {
+    return std::to_string(reader.m_nNumber) + " " + reader.m_strTitle + " " +
+           std::to_string(reader.m_nSeconds);
+}
+
+// Lengths are 32-bit values each, so 49 of them cannot overflow a 64-bit sum; the total shown
+// and used for the timeline is kept inside the 32-bit range.
+std::int32_t clampedTotal(std::int64_t sum) {
+    if (sum > std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    if (sum < std::numeric_limits<std::int32_t>::min())
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(sum);
+}
+
+} // namespace
+
+// Reads m_strListFile into the song table and appends one line per song to the list box; the
+// caller decides whether the list box is cleared first. Slots past the new list keep their old
+// names but get length 0, which marks the end of the list.
+void CPlayerDialog::LoadSongList() {
+    for (int slot = 1; slot <= kMaxSongs; ++slot)
+        m_songs[slot].nSeconds = 0;
+
+    CSongInfoReader reader;
+    reader.open(m_strListFile);
+    bool unreadable = reader.failed();
+    if (!unreadable) {
+        // The end-of-file test comes before each read, and a read that meets the end still
+        // counts as a pair: a record cut after two pairs and some whitespace is completed from
+        // the record before it. A read error ends the list where it happened.
+        for (int pair = 1; pair <= kMaxPairs; ++pair) {
+            if (reader.eof())
+                break;
+            reader.ReadPair();
+            if (reader.bad())
+                break;
+            if (pair % kPairsPerRecord == 0) {
+                SongSlot& slot = m_songs[pair / kPairsPerRecord];
+                slot.nSeconds = reader.m_nSeconds;
+                storeSongName(slot, reader.m_strTitle);
+                m_listSongs.insertString(-1, songLine(reader));
+            }
+        }
+        unreadable = reader.bad();
+        reader.close();
+    }
+    if (unreadable)
+        messageBox("UTAファイルが開けません。", "エラー");
+
+    m_sliderSeek.setRangeMin(1, ui::Redraw::No);
+    std::int64_t sum = 0;
+    for (int slot = 1; slot <= kMaxSongs; ++slot)
+        sum += m_songs[slot].nSeconds;
+    m_nTotalSec = clampedTotal(sum);
+    m_sliderSeek.setRangeMax(m_nTotalSec, ui::Redraw::No);
+    setItemInt(1018, m_nTotalSec);
+}
+
+// Button 1008: the default list of the working directory, once per run and only before any other
+// list; playback starts when the user presses PLAY.
+void CPlayerDialog::OnDefaultList() {
+    m_btnPlay.setEnabled(true);
+    m_btnEditList.setEnabled(true);
+    m_btnDefaultList.setEnabled(false);
+    m_strListFile = "uta.uta";
+    LoadSongList();
+}
+
+// Button 1017: a list chosen by the user replaces the current one and plays from its first song.
+void CPlayerDialog::OnOtherList() {
+    // Before the file dialog, so these hold when the user cancels it too.
+    m_btnPlay.setEnabled(true);
+    m_btnDefaultList.setEnabled(false);
+
+    ui::FileDialogRequest request;
+    request.title = "ahoahobaka!!";
+    request.filterDescription = "曲情報ファイル(*.uta)";
+    request.filterPattern = "*.uta";
+    request.fileMustExist = true;
+    auto chosen = host().openFileDialog(request);
+    if (!chosen)
+        return;
+
+    m_strListFile = *chosen;
+    ReloadSongList();
+    m_btnEditList.setEnabled(true);
+}
+
+// Loads m_strListFile afresh into an emptied list box and plays it from song 1. Also the end of
+// the editing flow once the user agreed to the change; it enables and disables nothing.
+void CPlayerDialog::ReloadSongList() {
+    m_listSongs.resetContent();
+    LoadSongList();
+    SendStopAndClose();
+    killTimer(kTimelineTimer);
+    m_nNextSong = 1;
+    OnPlay();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+// Reads a song list one key-value pair at a time.
+//
+// A list is a sequence of tokens: runs of bytes without any of the six whitespace bytes (space,
+// tab, LF, VT, FF, CR). Tokens pair up as key and value; a key starting with "No:", "TITLE:" or
+// "PRICE:" sets the number, the title or the length, any other key is consumed and changes
+// nothing. Bytes are taken as they are: no line-end translation (CR is whitespace anyway), no
+// code page conversion. Three pairs make one record; the caller counts them.
+//
+// End of file works as the list loader relies on: a value that runs up to the very end of the
+// file is applied and leaves eof() set; a value followed by whitespace is applied and leaves
+// eof() clear, and the next ReadPair() then finds nothing, sets eof() and failed() and changes
+// nothing. Once the stream is no longer good every ReadPair() fails at once and changes nothing,
+// so the fields keep the values of the last pair applied.
+//
+// Limits, chosen so that nothing is ever written past a buffer:
+// - A token keeps its first 255 bytes; the rest of an overlong token is read and dropped, so
+//   keys and values stay in step for the rest of the file.
+// - A token is a C string: a NUL byte inside it ends what the key comparison, the title and the
+//   integer reading see.
+// - An integer value outside the 32-bit signed range saturates to INT32_MIN or INT32_MAX, as the
+//   C library's number conversions do; the sign and digits are read the same way otherwise.
+class CSongInfoReader {
+public:
+    static constexpr std::size_t kTokenBytes = 256; // 255 bytes and the terminating NUL
+
+    CSongInfoReader();
+    virtual ~CSongInfoReader();
+    CSongInfoReader(const CSongInfoReader&) = delete;
+    CSongInfoReader& operator=(const CSongInfoReader&) = delete;
+
+    // Opens the list for reading. A path that cannot be opened, or that names anything but a
+    // regular file (a directory, a device), leaves the stream failed from then on.
+    void open(const std::string& path);
+    void close();
+
+    // Reads one pair and applies it; the stream states tell what happened.
+    void ReadPair();
+
+    bool eof() const { return m_stream.eof(); }
+    // The failed or the bad state: the open failed, a read found nothing or a read error.
+    bool failed() const { return m_stream.fail(); }
+    // A read error (not the end of the file).
+    bool bad() const { return m_stream.bad(); }
+
+    std::int32_t m_nNumber;
+    std::int32_t m_nSeconds;
+    std::string m_strTitle;
+
+private:
+    using Token = std::array<char, kTokenBytes>;
+
+    void ReadToken(Token& token);
+
+    std::ifstream m_stream;
+};
+
+// The value of an integer token: an optional sign and decimal digits, up to the first other
+// byte; no leading digit reads as 0; saturated to the 32-bit signed range.
+std::int32_t readSongListInteger(const char* token);
