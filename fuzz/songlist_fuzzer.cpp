@@ -1,0 +1,81 @@
+// Any bytes as a song list: read pair by pair as the change check does (150 pairs, no end-of-file
+// test), then loaded into the player dialog through button 1008.
+
+#include "dialog/PlayerDialog.h"
+#include "mm/MultimediaServices.h"
+#include "mm/fake/RecordingMci.h"
+#include "mm/fake/RecordingVolume.h"
+#include "songlist/SongInfoReader.h"
+#include "ui/WindowSystem.h"
+#include "ui/headless/HeadlessDialogHost.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class ClickDefaultListThenQuit : public ui::headless::InputSource {
+public:
+    bool next(ui::headless::HeadlessDialogHost& host) override {
+        if (m_step++ == 0)
+            host.click(1008);
+        else
+            host.press(ui::headless::Key::Escape);
+        return true;
+    }
+
+private:
+    int m_step = 0;
+};
+
+void writeList(const std::uint8_t* data, std::size_t size) {
+    std::ofstream out("uta.uta", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    auto directory = std::filesystem::temp_directory_path() /
+                     ("sorvanti-fuzz-songlist-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory);
+    std::filesystem::current_path(directory);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    writeList(data, size);
+
+    CSongInfoReader reader;
+    reader.open("uta.uta");
+    for (int pair = 0; pair < 150; ++pair)
+        reader.ReadPair();
+    reader.close();
+
+    recording::EventLog log;
+    ui::headless::HeadlessWindowSystem windows(log);
+    mm::fake::RecordingMci mci;
+    mm::fake::RecordingVolume volume;
+    mm::ScopedServices services(mci, volume);
+    ui::setWindowSystem(&windows);
+    ClickDefaultListThenQuit input;
+    windows.setInput(&input);
+    {
+        CPlayerDialog dialog;
+        dialog.doModal();
+        std::int64_t sum = 0;
+        for (int slot = 1; slot <= kMaxSongs; ++slot) {
+            sum += dialog.m_songs[slot].nSeconds;
+            if (dialog.m_songs[slot].szName[sizeof dialog.m_songs[slot].szName - 1] != '\0' &&
+                dialog.m_songs[slot].nSeconds != 0)
+                std::abort(); // a stored name must always be terminated
+        }
+        (void)sum;
+    }
+    ui::setWindowSystem(nullptr);
+    return 0;
+}
