@@ -167,6 +167,19 @@ INSTANTIATE_TEST_SUITE_P(
                       // At or past the end no song holds the second: nothing is opened.
                       ResumeCase{60, {}, "3", 4}, ResumeCase{75, {}, "3", 4}));
 
+// An offset of more than 24 days does not fit the milliseconds: the seek goes to the largest
+// position instead of a wrapped one.
+TEST_F(SequencingTest, ResumeFarIntoAVeryLongSongSeeksToTheLargestPosition) {
+    createMediaFiles({"a.wav"});
+    harness.runPlayer({[&](Host&, CPlayerDialog& dialog) {
+        loadSongs(dialog, {{"a.wav", 3000000}});
+        dialog.m_nElapsedSec = 2500000;
+        takeCommands();
+        dialog.sendMessage({ui::MM_MCINOTIFY, 12345, 0});
+        EXPECT_THAT(takeCommands(), ElementsAre(kOpenA, "seek WaveFile to 2147483647", kPlay));
+    }});
+}
+
 TEST_F(SequencingTest, DoubleClickJumpsToTheStartOfTheChosenSong) {
     createMediaFiles({"a.wav", "b.mp3", "c.mid"});
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
