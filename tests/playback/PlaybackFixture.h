@@ -1,0 +1,69 @@
+#pragma once
+
+#include "support/DialogHarness.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace playback_test {
+
+using testing_support::Host;
+
+inline const std::string kStop = "stop  WaveFile"; // two blanks
+inline const std::string kClose = "close WaveFile";
+inline const std::string kOpenFailedText = "Waveファイルが開けません。ENSO 関数より";
+
+struct Song {
+    std::string name;
+    std::int32_t seconds;
+};
+
+// The list of three songs most tests play: one of each device type.
+inline const std::vector<Song> kThreeSongs = {{"a.wav", 10}, {"b.mp3", 20}, {"c.mid", 30}};
+inline const std::string kOpenA = "open a.wav type waveaudio alias WaveFile";
+inline const std::string kOpenB = "open b.mp3 type mpegvideo alias WaveFile";
+inline const std::string kOpenC = "open c.mid type sequencer alias WaveFile";
+inline const std::string kPlay = "play WaveFile notify";
+
+// What the headless backend reports for timer 1: its period while it runs.
+inline std::optional<int> timerRunning(bool running) {
+    return running ? std::optional<int>(950) : std::nullopt;
+}
+
+// Puts a list into the dialog as loading one does: every length cleared, the songs in slots 1
+// onwards, the total, one list-box line per song, the seek trackbar's range 1 .. total without
+// redraw, PLAY and the edit-list button enabled and the default-list button disabled.
+void loadSongs(CPlayerDialog& dialog, const std::vector<Song>& songs);
+
+// Everything the user sees and the timeline fields, one line per item, for comparing whole
+// states.
+std::vector<std::string> viewOf(const Host& host, const CPlayerDialog& dialog);
+
+// Posts a notification to the window the last play named, as MCI does, and lets it arrive.
+void postCompletion(testing_support::DialogHarness& harness, Host& host, ui::WParam code,
+                    ui::LParam device = 7);
+
+// Runs the player on the headless backend in a working directory of its own, holding empty
+// media files for the songs that should open (the recording MCI fails the open of a file that
+// does not exist).
+class PlaybackTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void createMediaFiles(const std::vector<std::string>& names);
+    // The MCI commands sent since the last call.
+    std::vector<std::string> takeCommands();
+
+    testing_support::DialogHarness harness;
+
+private:
+    std::filesystem::path m_previousDirectory;
+    std::filesystem::path m_directory;
+};
+
+} // namespace playback_test
