@@ -102,11 +102,11 @@ TEST(MixerVolume, MonoControlSetsBothChannelsToTheLouder) {
 
 TEST(MixerVolume, RefusedWriteIsReportedAndNotReadBack) {
     Fixture fixture;
-    fixture.state.levels = {0, 0};
-    fixture.volume.setVolume(0x00000000);
+    fixture.volume.setVolume(0x12345678);
     fixture.state.failWrites = true;
-    EXPECT_NE(fixture.volume.setVolume(0x12345678), mm::MMSYSERR_NOERROR);
-    EXPECT_EQ(fixture.get(), 0x00000000u);
+    EXPECT_NE(fixture.volume.setVolume(0x0000FFFF), mm::MMSYSERR_NOERROR);
+    // The control still holds what the last accepted write gave it.
+    EXPECT_EQ(fixture.get(), 0x12345678u);
 }
 
 TEST(MixerVolume, UnreadableControlLeavesTheValueAlone) {

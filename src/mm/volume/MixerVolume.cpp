@@ -19,11 +19,9 @@ MmResult MixerVolume::getVolume(std::uint32_t& packed) {
 
 MmResult MixerVolume::setVolume(std::uint32_t packed) {
     auto levels = toMixerLevels(packed, m_control->range(), m_control->channels());
-    if (!m_control->write(levels)) {
-        // What the control holds now is unknown; read it as it is from here on.
-        m_lastWritten.reset();
+    // A refused write may have left the control anywhere; reads compare its levels anyway.
+    if (!m_control->write(levels))
         return MMSYSERR_ERROR;
-    }
     m_lastWritten = Written{packed, levels};
     return MMSYSERR_NOERROR;
 }

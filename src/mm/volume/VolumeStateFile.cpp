@@ -15,8 +15,8 @@ namespace {
 // A state file is a dozen bytes; anything much longer is not ours.
 constexpr std::size_t kMaxStateBytes = 64;
 
-std::string systemError(const char* what, int code) {
-    return std::string(what) + ": " + std::strerror(code);
+std::string systemError(const std::string& what, int code) {
+    return what + ": " + std::strerror(code);
 }
 
 bool writeAll(int descriptor, std::string_view bytes) {
@@ -107,20 +107,24 @@ bool writeVolumeState(const std::filesystem::path& file, std::uint32_t packed, s
     std::string temporary = file.string() + ".XXXXXX";
     int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0) {
-        error =
-            systemError(("cannot create a file in " + file.parent_path().string()).c_str(), errno);
+        error = systemError("cannot create a file in " + file.parent_path().string(), errno);
         return false;
     }
-    bool written = writeAll(descriptor, formatVolumeState(packed)) && ::fsync(descriptor) == 0;
-    int writeErrno = errno;
-    bool closed = ::close(descriptor) == 0;
-    if (!written || !closed) {
-        error = systemError(("cannot write " + temporary).c_str(), written ? errno : writeErrno);
+    // No fsync: every step of a trackbar drag writes here on the UI thread, and a file cut short
+    // by a power loss reads as not understood, which starts at full volume.
+    bool written = writeAll(descriptor, formatVolumeState(packed));
+    int writeError = errno;
+    if (::close(descriptor) != 0 && written) {
+        written = false;
+        writeError = errno;
+    }
+    if (!written) {
+        error = systemError("cannot write " + temporary, writeError);
         ::unlink(temporary.c_str());
         return false;
     }
     if (::rename(temporary.c_str(), file.c_str()) != 0) {
-        error = systemError(("cannot replace " + file.string()).c_str(), errno);
+        error = systemError("cannot replace " + file.string(), errno);
         ::unlink(temporary.c_str());
         return false;
     }
