@@ -20,6 +20,9 @@ inline constexpr MmResult MMSYSERR_ERROR = 1;
 inline constexpr MmResult MMSYSERR_BADDEVICEID = 2;
 inline constexpr MmResult MMSYSERR_NOTSUPPORTED = 8;
 
+// Both channels at full volume, packed as waveOutGetVolume gives it: left in the low word.
+inline constexpr std::uint32_t kFullVolume = 0xFFFFFFFFu;
+
 class MciService {
 public:
     virtual ~MciService() = default;

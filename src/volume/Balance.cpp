@@ -15,8 +15,9 @@ constexpr std::uint32_t kSlashVolume = 0x0000FFFF; // left full, right silent
 } // namespace
 
 void CPlayerDialog::ReadStartupVolume() {
-    std::uint32_t packed = 0;
-    // Not examined: a device that cannot be read leaves the value as initialised.
+    // The result is not examined: a device that cannot be read leaves this value, so the
+    // trackbars start at full volume and closing writes full volume back rather than silence.
+    std::uint32_t packed = mm::kFullVolume;
     mm::waveOutGetVolume(kWaveOutDevice, &packed);
     g_wStartupLeft = g_wCurrentLeft = static_cast<std::uint16_t>(packed & 0xFFFFu);
     g_wStartupRight = g_wCurrentRight = static_cast<std::uint16_t>(packed >> 16);

@@ -5,6 +5,8 @@
 namespace mm::fake {
 
 MmResult RecordingVolume::getVolume(std::uint32_t& packed) {
+    if (m_failReads)
+        return MMSYSERR_ERROR;
     packed = m_value;
     return MMSYSERR_NOERROR;
 }

@@ -8,7 +8,7 @@
 namespace mm::fake {
 
 // A wave-out device in memory: it starts at a given volume, keeps what is written and records
-// every write; it can be told to refuse writes.
+// every write; it can be told to refuse reads or writes.
 class RecordingVolume : public WaveOutVolume {
 public:
     explicit RecordingVolume(std::uint32_t startup = 0xFFFFFFFFu,
@@ -18,6 +18,7 @@ public:
     MmResult getVolume(std::uint32_t& packed) override;
     MmResult setVolume(std::uint32_t packed) override;
 
+    void setFailReads(bool fail) { m_failReads = fail; }
     void setFailWrites(bool fail) { m_failWrites = fail; }
     std::uint32_t value() const { return m_value; }
     const std::vector<std::uint32_t>& writes() const { return m_writes; }
@@ -25,6 +26,7 @@ public:
 private:
     std::uint32_t m_value;
     recording::EventLog* m_log;
+    bool m_failReads = false;
     bool m_failWrites = false;
     std::vector<std::uint32_t> m_writes;
 };

@@ -1,0 +1,31 @@
+#include "mm/OutputVolume.h"
+
+#include "mm/MultimediaServices.h"
+
+#include <atomic>
+
+namespace mm {
+namespace {
+
+// One word for both channels, so the engine never sees a left from one write and a right from
+// another.
+std::atomic<std::uint32_t> g_outputVolume{kFullVolume};
+
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
+
+} // namespace
+
+std::uint32_t outputVolume() {
+    return g_outputVolume.load(std::memory_order_relaxed);
+}
+
+void setOutputVolume(std::uint32_t packed) {
+    g_outputVolume.store(packed, std::memory_order_relaxed);
+}
+
+OutputGains outputGains(std::uint32_t packed) {
+    return {static_cast<float>(packed & 0xFFFFu) / 65535.0f,
+            static_cast<float>(packed >> 16) / 65535.0f};
+}
+
+} // namespace mm

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+// The volume the audio engine applies to the program's own output. The software wave-out volume
+// writes it on the UI thread; the engine reads it on its own thread for every block it mixes. It
+// stays at full volume while the device volume is a real mixer, so the engine can always apply it.
+namespace mm {
+
+// Packed like the wave-out volume: left channel in the low word, right in the high word.
+std::uint32_t outputVolume();
+void setOutputVolume(std::uint32_t packed);
+
+// Linear amplitude factors, 0.0 (silent) to 1.0 (full): word / 65535.
+struct OutputGains {
+    float left;
+    float right;
+};
+OutputGains outputGains(std::uint32_t packed);
+inline OutputGains outputGains() {
+    return outputGains(outputVolume());
+}
+
+} // namespace mm

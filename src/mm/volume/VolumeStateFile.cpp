@@ -1,0 +1,134 @@
+#include "mm/volume/VolumeStateFile.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace mm::volume {
+namespace {
+
+// A state file is a dozen bytes; anything much longer is not ours.
+constexpr std::size_t kMaxStateBytes = 64;
+
+std::string systemError(const std::string& what, int code) {
+    return what + ": " + std::strerror(code);
+}
+
+bool writeAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        auto written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> volumeStateFile(const char* xdgStateHome, const char* home) {
+    std::filesystem::path base;
+    if (xdgStateHome && *xdgStateHome && std::filesystem::path(xdgStateHome).is_absolute())
+        base = xdgStateHome;
+    else if (home && *home)
+        base = std::filesystem::path(home) / ".local" / "state";
+    else
+        return std::nullopt;
+    return base / "sorvanti" / "volume";
+}
+
+std::optional<std::filesystem::path> volumeStateFileFromEnvironment() {
+    return volumeStateFile(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+}
+
+std::string formatVolumeState(std::uint32_t packed) {
+    char line[16];
+    std::snprintf(line, sizeof line, "0x%08X\n", packed);
+    return line;
+}
+
+std::optional<std::uint32_t> parseVolumeState(std::string_view text) {
+    auto end = text.find_last_not_of(" \t\r\n");
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+    if (text.size() != 10 || (text.substr(0, 2) != "0x" && text.substr(0, 2) != "0X"))
+        return std::nullopt;
+    auto digits = text.substr(2);
+    std::uint32_t packed = 0;
+    auto [rest, code] = std::from_chars(digits.data(), digits.data() + digits.size(), packed, 16);
+    if (code != std::errc{} || rest != digits.data() + digits.size())
+        return std::nullopt;
+    return packed;
+}
+
+StateRead readVolumeState(const std::filesystem::path& file, std::uint32_t& packed) {
+    int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno == ENOENT || errno == ENOTDIR ? StateRead::Missing : StateRead::Unreadable;
+    char buffer[kMaxStateBytes + 1];
+    std::size_t length = 0;
+    bool failed = false;
+    while (length < sizeof buffer) {
+        auto got = ::read(descriptor, buffer + length, sizeof buffer - length);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            failed = true;
+        if (got <= 0)
+            break;
+        length += static_cast<std::size_t>(got);
+    }
+    ::close(descriptor);
+    if (failed)
+        return StateRead::Unreadable;
+    if (length > kMaxStateBytes)
+        return StateRead::NotUnderstood;
+    auto value = parseVolumeState({buffer, length});
+    if (!value)
+        return StateRead::NotUnderstood;
+    packed = *value;
+    return StateRead::Read;
+}
+
+bool writeVolumeState(const std::filesystem::path& file, std::uint32_t packed, std::string& error) {
+    std::error_code code;
+    std::filesystem::create_directories(file.parent_path(), code);
+    if (code) {
+        error = "cannot create " + file.parent_path().string() + ": " + code.message();
+        return false;
+    }
+    std::string temporary = file.string() + ".XXXXXX";
+    int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0) {
+        error = systemError("cannot create a file in " + file.parent_path().string(), errno);
+        return false;
+    }
+    // No fsync: every step of a trackbar drag writes here on the UI thread, and a file cut short
+    // by a power loss reads as not understood, which starts at full volume.
+    bool written = writeAll(descriptor, formatVolumeState(packed));
+    int writeError = errno;
+    if (::close(descriptor) != 0 && written) {
+        written = false;
+        writeError = errno;
+    }
+    if (!written) {
+        error = systemError("cannot write " + temporary, writeError);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (::rename(temporary.c_str(), file.c_str()) != 0) {
+        error = systemError("cannot replace " + file.string(), errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace mm::volume

@@ -1,0 +1,190 @@
+#include "mm/volume/SoftwareVolume.h"
+
+#include "mm/OutputVolume.h"
+#include "mm/volume/VolumeStateFile.h"
+#include "mm/volume/WaveOutVolumeFactory.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using mm::volume::SoftwareVolume;
+
+class SoftwareVolumeTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "sorvanti-volume-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_directory = pattern;
+        stateFile = m_directory / "sorvanti" / "volume";
+    }
+    void TearDown() override { fs::remove_all(m_directory); }
+
+    void writeStateFile(const std::string& bytes) {
+        fs::create_directories(stateFile.parent_path());
+        std::ofstream(stateFile, std::ios::binary) << bytes;
+    }
+    std::string stateFileText() const {
+        std::ifstream file(stateFile, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+    static std::uint32_t get(mm::WaveOutVolume& volume) {
+        std::uint32_t packed = 0xDEADBEEF;
+        EXPECT_EQ(volume.getVolume(packed), mm::MMSYSERR_NOERROR);
+        return packed;
+    }
+
+    fs::path directory() const { return m_directory; }
+    fs::path stateFile;
+    std::ostringstream diagnostics;
+
+private:
+    fs::path m_directory;
+};
+
+TEST_F(SoftwareVolumeTest, MissingFileStartsAtFullVolumeQuietly) {
+    SoftwareVolume volume(stateFile, diagnostics);
+    EXPECT_EQ(get(volume), 0xFFFFFFFFu);
+    EXPECT_EQ(mm::outputVolume(), 0xFFFFFFFFu);
+    EXPECT_EQ(diagnostics.str(), "");
+}
+
+TEST_F(SoftwareVolumeTest, VolumeOutlivesTheObjectAndReachesTheOutput) {
+    {
+        SoftwareVolume volume(stateFile, diagnostics);
+        EXPECT_EQ(volume.setVolume(0x12345678), mm::MMSYSERR_NOERROR);
+        EXPECT_EQ(get(volume), 0x12345678u);
+        EXPECT_EQ(mm::outputVolume(), 0x12345678u);
+    }
+    EXPECT_EQ(mm::outputVolume(), 0xFFFFFFFFu);
+    EXPECT_EQ(stateFileText(), "0x12345678\n");
+    SoftwareVolume again(stateFile, diagnostics);
+    EXPECT_EQ(get(again), 0x12345678u);
+    EXPECT_EQ(mm::outputVolume(), 0x12345678u);
+    // Replaced in one step: nothing but the state file is left in its directory.
+    again.setVolume(0x0000FFFF);
+    std::size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(stateFile.parent_path())) {
+        EXPECT_EQ(entry.path(), stateFile);
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
+    EXPECT_EQ(stateFileText(), "0x0000FFFF\n");
+    EXPECT_EQ(diagnostics.str(), "");
+}
+
+TEST_F(SoftwareVolumeTest, RestartOfTheProgramFindsTheVolumeInXdgStateHome) {
+    const char* savedState = std::getenv("XDG_STATE_HOME");
+    const char* savedBackend = std::getenv("SORVANTI_VOLUME");
+    std::string restoreState = savedState ? savedState : "";
+    std::string restoreBackend = savedBackend ? savedBackend : "";
+    ::setenv("XDG_STATE_HOME", directory().c_str(), 1);
+    ::setenv("SORVANTI_VOLUME", "software", 1);
+    {
+        auto first = mm::volume::openWaveOutVolume();
+        first->setVolume(0xABCD0123);
+    }
+    auto second = mm::volume::openWaveOutVolume();
+    EXPECT_EQ(get(*second), 0xABCD0123u);
+    EXPECT_EQ(stateFileText(), "0xABCD0123\n");
+    second.reset();
+    savedState ? ::setenv("XDG_STATE_HOME", restoreState.c_str(), 1) : ::unsetenv("XDG_STATE_HOME");
+    savedBackend ? ::setenv("SORVANTI_VOLUME", restoreBackend.c_str(), 1)
+                 : ::unsetenv("SORVANTI_VOLUME");
+}
+
+TEST_F(SoftwareVolumeTest, FileNotUnderstoodStartsAtFullVolumeAndIsReplacedOnChange) {
+    const std::string corrupt[] = {
+        "",
+        "garbage\n",
+        "0x1234567\n",
+        "0x123456789\n",
+        "0xGGGGGGGG",
+        "12345678\n",
+        "0x12345678 trailing\n",
+        std::string("\0\1\2\3", 4),
+        "-0x1234567",
+        "0x+2345678\n",
+        "0x12345678\n" + std::string(100, ' ') + "x",
+    };
+    for (const auto& bytes : corrupt) {
+        writeStateFile(bytes);
+        std::ostringstream told;
+        SoftwareVolume volume(stateFile, told);
+        EXPECT_EQ(get(volume), 0xFFFFFFFFu) << bytes;
+        EXPECT_NE(told.str().find("does not hold a volume"), std::string::npos) << bytes;
+        EXPECT_EQ(stateFileText(), bytes) << "left alone until the volume changes";
+        volume.setVolume(0xFFFFFFFF);
+        EXPECT_EQ(stateFileText(), "0xFFFFFFFF\n") << bytes;
+    }
+}
+
+TEST_F(SoftwareVolumeTest, UnreadableFileStartsAtFullVolume) {
+    fs::create_directories(stateFile);
+    SoftwareVolume volume(stateFile, diagnostics);
+    EXPECT_EQ(get(volume), 0xFFFFFFFFu);
+    EXPECT_NE(diagnostics.str().find("cannot read"), std::string::npos);
+}
+
+TEST_F(SoftwareVolumeTest, UnwritableStateDirectoryStillSetsTheVolumeAndSaysSoOnce) {
+    // A plain file where the directory should be.
+    std::ofstream(directory() / "sorvanti") << "x";
+    SoftwareVolume volume(stateFile, diagnostics);
+    EXPECT_EQ(volume.setVolume(0x11112222), mm::MMSYSERR_NOERROR);
+    EXPECT_EQ(volume.setVolume(0x33334444), mm::MMSYSERR_NOERROR);
+    EXPECT_EQ(get(volume), 0x33334444u);
+    EXPECT_EQ(mm::outputVolume(), 0x33334444u);
+    auto told = diagnostics.str();
+    EXPECT_NE(told.find("will not outlive this run"), std::string::npos);
+    EXPECT_EQ(told.find('\n'), told.size() - 1) << told;
+}
+
+TEST_F(SoftwareVolumeTest, NoStateDirectoryKeepsTheVolumeForThisRun) {
+    SoftwareVolume volume(std::nullopt, diagnostics);
+    volume.setVolume(0x00FF00FF);
+    EXPECT_EQ(get(volume), 0x00FF00FFu);
+    EXPECT_NE(diagnostics.str().find("for this run only"), std::string::npos);
+}
+
+TEST(VolumeStateFile, PlaceFollowsXdgStateHomeThenHome) {
+    struct Row {
+        const char* xdg;
+        const char* home;
+        std::optional<fs::path> expected;
+    };
+    const Row rows[] = {
+        {"/state", "/home/u", fs::path("/state/sorvanti/volume")},
+        {nullptr, "/home/u", fs::path("/home/u/.local/state/sorvanti/volume")},
+        {"", "/home/u", fs::path("/home/u/.local/state/sorvanti/volume")},
+        {"relative/state", "/home/u", fs::path("/home/u/.local/state/sorvanti/volume")},
+        {"/state", nullptr, fs::path("/state/sorvanti/volume")},
+        {nullptr, nullptr, std::nullopt},
+        {nullptr, "", std::nullopt},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(mm::volume::volumeStateFile(row.xdg, row.home), row.expected)
+            << (row.xdg ? row.xdg : "(unset)") << " " << (row.home ? row.home : "(unset)");
+}
+
+TEST(VolumeStateFile, FormatAndParseAgree) {
+    for (std::uint32_t packed : {0u, 1u, 0x0000FFFFu, 0xFFFF0000u, 0x12345678u, 0xFFFFFFFFu})
+        EXPECT_EQ(mm::volume::parseVolumeState(mm::volume::formatVolumeState(packed)), packed);
+    EXPECT_EQ(mm::volume::parseVolumeState("0Xabcdef01\r\n"), 0xABCDEF01u);
+    EXPECT_EQ(mm::volume::parseVolumeState(" 0x12345678"), std::nullopt);
+}
+
+TEST(OutputVolume, GainsAreLinearPerChannel) {
+    auto gains = mm::outputGains(0x0000FFFF);
+    EXPECT_EQ(gains.left, 1.0f);
+    EXPECT_EQ(gains.right, 0.0f);
+    gains = mm::outputGains(0x80004000);
+    EXPECT_NEAR(gains.left, 0x4000 / 65535.0, 1e-6);
+    EXPECT_NEAR(gains.right, 0x8000 / 65535.0, 1e-6);
+}
+
+} // namespace
