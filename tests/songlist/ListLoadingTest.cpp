@@ -41,6 +41,14 @@ void expectTotal(Host& host, const CPlayerDialog& dialog, std::int32_t total) {
 
 class ListLoading : public testing::Test {
 protected:
+    // Choosing a list plays its first song at once, so the media the lists name exist here.
+    ListLoading() {
+        for (int song = 1; song <= 60; ++song)
+            directory.write("s" + std::to_string(song) + ".wav", "");
+        for (const char* media : {"x.wav", "y.mp3", "z.mid", "new.wav"})
+            directory.write(media, "");
+    }
+
     // Queues the file dialog's answer and presses 1017.
     void chooseList(Host& host, const std::string& path) {
         harness.windows.queueFileAnswer(path);
@@ -48,12 +56,12 @@ protected:
     }
 
     TempDirectory directory;
+    ScopedWorkingDirectory inDirectory{directory.path()};
     DialogHarness harness;
 };
 
 TEST_F(ListLoading, DefaultListFillsTableListAndTotal) {
     directory.write("uta.uta", record(1, "haru.wav", 215) + record(2, "C:\\ongaku\\yoru.mid", 180));
-    ScopedWorkingDirectory inDirectory(directory.path());
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
         host.click(1008);
         EXPECT_EQ(lines(host),
@@ -76,7 +84,6 @@ TEST_F(ListLoading, DefaultListFillsTableListAndTotal) {
 }
 
 TEST_F(ListLoading, DefaultListMissingShowsTheErrorAndStillEnablesPlay) {
-    ScopedWorkingDirectory inDirectory(directory.path());
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
         host.click(1008);
         ASSERT_EQ(harness.windows.boxes().size(), 1u);
