@@ -36,6 +36,7 @@ public:
     void OnOtherList();
     void OnEditList();
     void OnShowLyrics();
+    void ReloadSongList();
 
     // Playback.
     void ENSO(std::string name);
