@@ -6,6 +6,7 @@
 #include <iostream>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -16,6 +17,16 @@ namespace {
 void waitForExit(pid_t processId) {
     int status = 0;
     while (::waitpid(processId, &status, 0) == -1 && errno == EINTR) {
+    }
+}
+
+// A thread of its own waits for the program, so that the player never blocks on it and it leaves
+// no zombie. Without a thread the program is reaped only when the player itself ends.
+void reapWhenEnded(pid_t processId) {
+    try {
+        std::thread(waitForExit, processId).detach();
+    } catch (const std::system_error& error) {
+        std::cerr << "os: cannot watch process " << processId << ": " << error.what() << "\n";
     }
 }
 
@@ -105,7 +116,7 @@ std::optional<ProcessInfo> PosixProcessLauncher::createProcess(std::string_view 
     if (wait == Wait::UntilExit)
         waitForExit(processId);
     else
-        std::thread(waitForExit, processId).detach();
+        reapWhenEnded(processId);
     return ProcessInfo{processId};
 }
 

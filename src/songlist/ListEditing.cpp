@@ -64,7 +64,7 @@ void CPlayerDialog::OnEditList() {
         CSongInfoReader after;
         bool beforeOpened = copied && before.open(kTempFile);
         // A list that is gone reads as records of 0, nothing and 0, which the check reports.
-        after.open(m_strListFile);
+        static_cast<void>(after.open(m_strListFile));
         if (!beforeOpened) {
             messageBox("ファイル temp.uta が開けません。", "エラー");
         } else if (recordsDiffer(before, after)) {
