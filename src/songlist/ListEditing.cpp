@@ -1,5 +1,94 @@
 #include "dialog/PlayerDialog.h"
+#include "os/OsServices.h"
+#include "songlist/SongInfoReader.h"
 
-// FIXME: editing the list and showing the lyrics are not built yet.
-void CPlayerDialog::OnEditList() {}
-void CPlayerDialog::OnShowLyrics() {}
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kTempFile = "temp.uta";
+constexpr std::string_view kLyricsCommandLine = "notepad.exe うた.txt ";
+constexpr std::string_view kCannotStart = "プロセスを開始できない。パスは正確か？　ばか。";
+
+// The change check reads this many pairs of each file: the first 50 records.
+constexpr int kComparedPairs = 150;
+
+// The last editor started of each kind. The editor inherits the player's environment, working
+// directory and standard streams; there is nothing else to hand it.
+os::ProcessInfo g_piEdit;
+os::ProcessInfo g_piLyrics;
+
+// "%d %s %d": number, title and length of the reader's current record.
+std::string recordText(const CSongInfoReader& reader) {
+    return std::to_string(reader.m_nNumber) + " " + reader.m_strTitle + " " +
+           std::to_string(reader.m_nSeconds);
+}
+
+// Whether one of the first 50 records differs in number, title or length. Reads past the end of
+// either file change nothing, so a shorter file repeats its last record.
+bool recordsDiffer(CSongInfoReader& before, CSongInfoReader& after) {
+    std::string textBefore;
+    std::string textAfter;
+    for (int pair = 1; pair <= kComparedPairs; ++pair) {
+        before.ReadPair();
+        after.ReadPair();
+        if (pair % 3 == 0) {
+            textBefore = recordText(before);
+            textAfter = recordText(after);
+        }
+        if (textBefore != textAfter)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void CPlayerDialog::OnEditList() {
+    // Only a copy made here and now is ours: an older "temp.uta" (the user's own file, or the list
+    // itself) is neither compared nor deleted.
+    bool copied = os::copyFileNoOverwrite(m_strListFile, kTempFile);
+    setItemText(1003, copied ? "コピー成功" : "コピー失敗");
+
+    // Built at its full length, so a list path of any length reaches the editor whole.
+    std::string commandLine = "notepad.exe " + m_strListFile + " ";
+    if (auto started = os::createProcess(commandLine, os::Wait::UntilExit))
+        g_piEdit = *started;
+    else
+        drawText({0, 0}, kCannotStart);
+
+    bool reload = false;
+    {
+        CSongInfoReader before;
+        CSongInfoReader after;
+        if (copied)
+            before.open(kTempFile);
+        bool beforeOpened = copied && !before.failed();
+        // A list that is gone reads as records of 0, nothing and 0, which the check reports.
+        after.open(m_strListFile);
+        if (!beforeOpened) {
+            messageBox("ファイル temp.uta が開けません。", "エラー");
+        } else if (recordsDiffer(before, after)) {
+            reload =
+                applicationMessageBox("ファイル " + m_strListFile + " の変更をただちに実行するか？",
+                                      ui::MessageBoxButtons::YesNo) == ui::IDYES;
+        }
+        before.close();
+        after.close();
+    }
+
+    bool deleted = copied && os::deleteFile(kTempFile);
+    setItemText(1003, deleted ? "削除 成功" : "削除 失敗");
+
+    if (reload)
+        ReloadSongList();
+}
+
+void CPlayerDialog::OnShowLyrics() {
+    // The lyrics stay open beside the player: nothing waits for this editor.
+    if (auto started = os::createProcess(kLyricsCommandLine, os::Wait::No))
+        g_piLyrics = *started;
+    else
+        drawText({0, 0}, kCannotStart);
+}

@@ -7,7 +7,7 @@
 namespace testing_support {
 
 DialogHarness::DialogHarness(std::uint32_t startupVolume)
-    : volume(startupVolume, &log), m_services(mci, volume) {
+    : volume(startupVolume, &log), m_services(mci, volume), m_osServices(files, processes) {
     ui::setWindowSystem(&windows);
     ui::setApplicationName("sorvanti");
 }

@@ -4,6 +4,10 @@
 #include "mm/MultimediaServices.h"
 #include "mm/fake/RecordingMci.h"
 #include "mm/fake/RecordingVolume.h"
+#include "os/OsServices.h"
+#include "os/PosixProcessLauncher.h"
+#include "os/fake/RecordingFileOperations.h"
+#include "os/fake/RecordingProcessLauncher.h"
 #include "recording/EventLog.h"
 #include "ui/headless/HeadlessDialogHost.h"
 #include "ui/headless/HeadlessWindowSystem.h"
@@ -17,7 +21,8 @@ namespace testing_support {
 
 using Host = ui::headless::HeadlessDialogHost;
 
-// Runs dialogs on the headless window system with the recording MCI and volume fakes installed.
+// Runs dialogs on the headless window system with the recording MCI and volume fakes installed,
+// and real files and processes that are recorded; "notepad.exe" is SORVANTI_EDITOR only.
 // Each step acts once inside the modal loop, as a user between two idle moments of the loop.
 class DialogHarness {
 public:
@@ -34,12 +39,16 @@ public:
     ui::headless::HeadlessWindowSystem windows{log};
     mm::fake::RecordingMci mci{&log};
     mm::fake::RecordingVolume volume;
+    os::PosixProcessLauncher launcher{os::EditorSearch::SorvantiEditorOnly};
+    os::fake::RecordingFileOperations files{os::systemFileOperations(), &log};
+    os::fake::RecordingProcessLauncher processes{launcher, &log};
 
     // The events after the first "ended ..." line.
     std::vector<std::string> eventsAfterEnd() const;
 
 private:
     mm::ScopedServices m_services;
+    os::ScopedServices m_osServices;
 };
 
 // Steps as an input source.

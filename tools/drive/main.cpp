@@ -5,6 +5,9 @@
 #include "app/PlayerApp.h"
 #include "mm/fake/RecordingMci.h"
 #include "mm/fake/RecordingVolume.h"
+#include "os/PosixProcessLauncher.h"
+#include "os/fake/RecordingFileOperations.h"
+#include "os/fake/RecordingProcessLauncher.h"
 #include "ui/WindowSystem.h"
 
 #include <cstdlib>
@@ -76,6 +79,12 @@ int main(int argc, char** argv) {
     const char* failVolume = std::getenv("SORVANTI_DRIVE_VOLUME_FAIL");
     volume.setFailWrites(failVolume && std::strcmp(failVolume, "1") == 0);
     mm::ScopedServices services(mci, volume);
+    // Real files and processes, recorded; the editor is SORVANTI_EDITOR alone, so that a script
+    // never reaches a desktop editor.
+    os::fake::RecordingFileOperations files(os::systemFileOperations(), &log);
+    os::PosixProcessLauncher launcher(os::EditorSearch::SorvantiEditorOnly);
+    os::fake::RecordingProcessLauncher processes(launcher, &log);
+    os::ScopedServices osServices(files, processes);
     ui::setWindowSystem(&windows);
     ui::setApplicationName("sorvanti");
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How a command line of the player becomes an argument vector, and which program stands for
+// "notepad.exe". Nothing here goes through a shell: blanks, quotes and semicolons in a file name
+// stay bytes of that one argument.
+namespace os {
+
+inline constexpr std::string_view kNotepadProgram = "notepad.exe";
+
+// "PROGRAM FILE " as the player builds it: the program name up to the first blank, then the
+// rest without its one trailing blank as a single file argument (none when that rest is empty).
+struct CommandLine {
+    std::string program;
+    std::optional<std::string> file;
+};
+CommandLine splitCommandLine(std::string_view commandLine);
+
+// What editor resolution may look at; the system's view comes from systemEditorEnvironment().
+struct EditorEnvironment {
+    std::function<std::optional<std::string>(const char* name)> variable;
+    std::function<bool(const std::string& program)> isOnPath;
+    bool stdinIsTerminal = false;
+};
+EditorEnvironment systemEditorEnvironment();
+
+enum class EditorSearch {
+    // SORVANTI_EDITOR, else VISUAL, else EDITOR, else a known editor found on PATH.
+    UserSettingsAndPath,
+    // SORVANTI_EDITOR only, so that scripted runs never reach a desktop editor.
+    SorvantiEditorOnly,
+};
+
+// The argument vector that runs the editor, without the file; empty when there is none. An editor
+// that needs a terminal gets one (x-terminal-emulator -e, else xterm -e) when standard input is
+// not a terminal.
+std::vector<std::string> resolveEditor(const EditorEnvironment& environment, EditorSearch search);
+
+// A setting like "code --wait" split on blanks and tabs, without quoting rules.
+std::vector<std::string> splitOnBlanks(std::string_view text);
+
+} // namespace os

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <sys/types.h>
+
+// Files and processes as the player uses them: a copy that never overwrites, a delete, and a
+// program started from a command line. The player reaches them through the free functions at the
+// bottom; until something else is installed they act on the real system.
+namespace os {
+
+class FileOperations {
+public:
+    virtual ~FileOperations() = default;
+    // UI thread. Copies source to a new file target and fails, leaving any existing target
+    // untouched, when target already exists; returns whether target was created.
+    virtual bool copyFileNoOverwrite(std::string_view source, std::string_view target) = 0;
+    // UI thread. Removes the file; returns whether it was removed.
+    virtual bool deleteFile(std::string_view path) = 0;
+};
+
+enum class Wait { UntilExit, No };
+
+struct ProcessInfo {
+    pid_t processId = 0;
+};
+
+class ProcessLauncher {
+public:
+    virtual ~ProcessLauncher() = default;
+    // UI thread. Starts the program the command line names ("notepad.exe" is the user's text
+    // editor) and, with Wait::UntilExit, blocks the caller until it has ended; returns nothing
+    // when no program could be started. A program not waited for is reaped when it ends.
+    virtual std::optional<ProcessInfo> createProcess(std::string_view commandLine, Wait wait) = 0;
+};
+
+// Installs the services for as long as the object lives (the previous ones come back after).
+class ScopedServices {
+public:
+    ScopedServices(FileOperations& files, ProcessLauncher& processes);
+    ~ScopedServices();
+    ScopedServices(const ScopedServices&) = delete;
+    ScopedServices& operator=(const ScopedServices&) = delete;
+
+private:
+    FileOperations* m_previousFiles;
+    ProcessLauncher* m_previousProcesses;
+};
+
+// The real files and processes of the system, used while nothing else is installed.
+FileOperations& systemFileOperations();
+ProcessLauncher& systemProcessLauncher();
+
+bool copyFileNoOverwrite(std::string_view source, std::string_view target);
+bool deleteFile(std::string_view path);
+std::optional<ProcessInfo> createProcess(std::string_view commandLine, Wait wait);
+
+} // namespace os

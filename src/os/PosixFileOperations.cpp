@@ -1,0 +1,93 @@
+#include "os/PosixFileOperations.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace os {
+namespace {
+
+// Closes the descriptor when it goes out of scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+    // Closes now and reports whether everything written reached the file system.
+    bool close() {
+        int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, const char* bytes, std::size_t length) {
+    while (length > 0) {
+        auto written = ::write(fd, bytes, length);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool copyContents(int from, int to) {
+    char buffer[64 * 1024];
+    while (true) {
+        auto got = ::read(from, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (got == 0)
+            return true;
+        if (!writeAll(to, buffer, static_cast<std::size_t>(got)))
+            return false;
+    }
+}
+
+} // namespace
+
+bool PosixFileOperations::copyFileNoOverwrite(std::string_view source, std::string_view target) {
+    std::string sourcePath(source);
+    std::string targetPath(target);
+    FileDescriptor from(::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat status {};
+    if (!from.isOpen() || ::fstat(from.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    // O_EXCL makes the refusal atomic: an existing target, even one that appears meanwhile, is
+    // never opened for writing.
+    FileDescriptor to(
+        ::open(targetPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, status.st_mode & 0777));
+    if (!to.isOpen())
+        return false;
+    bool copied = copyContents(from.get(), to.get());
+    copied = to.close() && copied;
+    if (!copied)
+        ::unlink(targetPath.c_str()); // the half-written copy is ours to remove
+    return copied;
+}
+
+bool PosixFileOperations::deleteFile(std::string_view path) {
+    std::string name(path);
+    return ::unlink(name.c_str()) == 0;
+}
+
+} // namespace os

@@ -1,0 +1,123 @@
+#include "os/PosixProcessLauncher.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <thread>
+
+extern char** environ;
+
+namespace os {
+namespace {
+
+void waitForExit(pid_t processId) {
+    int status = 0;
+    while (::waitpid(processId, &status, 0) == -1 && errno == EINTR) {
+    }
+}
+
+// A thread of its own waits for the program, so that the player never blocks on it and it leaves
+// no zombie. Without a thread the program is reaped only when the player itself ends.
+void reapWhenEnded(pid_t processId) {
+    try {
+        std::thread(waitForExit, processId).detach();
+    } catch (const std::system_error& error) {
+        std::cerr << "os: cannot watch process " << processId << ": " << error.what() << "\n";
+    }
+}
+
+// The spawn attributes: the child starts with no blocked signals and the default action for
+// SIGPIPE, whatever the player itself has set up.
+class SpawnAttributes {
+public:
+    SpawnAttributes() {
+        posix_spawnattr_init(&m_attributes);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&m_attributes, &none);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&m_attributes, &defaults);
+        posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~SpawnAttributes() { posix_spawnattr_destroy(&m_attributes); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    const posix_spawnattr_t* get() const { return &m_attributes; }
+
+private:
+    posix_spawnattr_t m_attributes;
+};
+
+// Only the standard streams pass to the child; every other descriptor of the player (sound
+// device, sockets) stays behind.
+class SpawnFileActions {
+public:
+    SpawnFileActions() {
+        posix_spawn_file_actions_init(&m_actions);
+        posix_spawn_file_actions_addclosefrom_np(&m_actions, 3);
+    }
+    ~SpawnFileActions() { posix_spawn_file_actions_destroy(&m_actions); }
+    SpawnFileActions(const SpawnFileActions&) = delete;
+    SpawnFileActions& operator=(const SpawnFileActions&) = delete;
+    const posix_spawn_file_actions_t* get() const { return &m_actions; }
+
+private:
+    posix_spawn_file_actions_t m_actions;
+};
+
+} // namespace
+
+std::vector<std::string>
+PosixProcessLauncher::argumentsFor(std::string_view commandLine,
+                                   const EditorEnvironment& environment) const {
+    auto parts = splitCommandLine(commandLine);
+    std::vector<std::string> arguments;
+    if (parts.program == kNotepadProgram)
+        arguments = resolveEditor(environment, m_search);
+    else if (!parts.program.empty())
+        arguments.push_back(parts.program);
+    if (arguments.empty())
+        return {};
+    if (parts.file)
+        arguments.push_back(*parts.file);
+    return arguments;
+}
+
+std::optional<ProcessInfo> PosixProcessLauncher::createProcess(std::string_view commandLine,
+                                                               Wait wait) {
+    auto arguments = argumentsFor(commandLine, systemEditorEnvironment());
+    if (arguments.empty()) {
+        std::cerr << (m_search == EditorSearch::SorvantiEditorOnly
+                          ? "os: no text editor: SORVANTI_EDITOR is not set\n"
+                          : "os: no text editor found; set SORVANTI_EDITOR, VISUAL or EDITOR\n");
+        return std::nullopt;
+    }
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    SpawnAttributes attributes;
+    SpawnFileActions actions;
+    pid_t processId = 0;
+    int error =
+        posix_spawnp(&processId, argv[0], actions.get(), attributes.get(), argv.data(), environ);
+    if (error != 0) {
+        std::cerr << "os: cannot start " << arguments.front() << ": " << std::strerror(error)
+                  << "\n";
+        return std::nullopt;
+    }
+    if (wait == Wait::UntilExit)
+        waitForExit(processId);
+    else
+        reapWhenEnded(processId);
+    return ProcessInfo{processId};
+}
+
+} // namespace os
