@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QWindow>
 #include <algorithm>
 
 namespace ui::qt {
@@ -59,8 +60,10 @@ bool TrackbarWidget::event(QEvent* event) {
 
 void TrackbarWidget::announceAndPaint() {
     m_paintRequested = false;
-    // A hidden trackbar paints when it is shown, and announces that paint then.
-    if (!isVisible())
+    // A trackbar not yet on screen paints when its window is exposed, after the dialog, and
+    // announces that paint then.
+    QWindow* handle = window()->windowHandle();
+    if (!isVisible() || !handle || !handle->isExposed())
         return;
     m_notify(NM_CUSTOMDRAW);
     m_paintAnnounced = true;
