@@ -31,6 +31,9 @@ TEST(QtDialogTemplate, EveryControlStandsWhereTheTemplatePutsItAfterStartUp) {
         auto size = ui::dialogSize(tmpl, units);
         EXPECT_EQ(host.window().size(), QSize(size.width, size.height));
         EXPECT_EQ(host.window().windowTitle(), "Sorvanti");
+        auto iconSizes = host.window().windowIcon().availableSizes();
+        EXPECT_TRUE(iconSizes.contains(QSize(32, 32)));
+        EXPECT_TRUE(iconSizes.contains(QSize(16, 16)));
         int labels = 0;
         for (const auto& row : tmpl.controls) {
             if (row.id == ui::kStaticId) {
