@@ -1,0 +1,64 @@
+#include "FirstPaintProbe.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace bench {
+namespace {
+
+long long monotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+long residentKibibytes() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == "VmRSS:") {
+            long value = 0;
+            status >> value;
+            return value;
+        }
+    return -1;
+}
+
+class Probe : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!m_seen && event->type() == QEvent::Paint && qobject_cast<QDialog*>(watched)) {
+            m_seen = true;
+            // The rest of the paint pass (the controls) runs before this.
+            QTimer::singleShot(0, [] { report(); });
+        }
+        return false;
+    }
+
+private:
+    static void report() {
+        const char* start = std::getenv("SORVANTI_BENCH_T0");
+        long long elapsed = start ? (monotonicNanoseconds() - std::atoll(start)) / 1000 : -1;
+        std::printf("%lld %ld\n", elapsed, residentKibibytes());
+        std::fflush(stdout);
+        _exit(0);
+    }
+
+    bool m_seen = false;
+};
+
+} // namespace
+
+void installFirstPaintProbe(QApplication& application) {
+    application.installEventFilter(new Probe);
+}
+
+} // namespace bench

@@ -1,0 +1,125 @@
+// Starts the minimal Qt program and the player in turn, N times each (default 21), and prints the
+// time from spawn to the first painted frame and the resident memory at that moment: median, low
+// and high of each, and the player's medians over the minimal program's.
+//   bench_startup [RUNS]
+// The platform is the environment's (QT_QPA_PLATFORM, default offscreen).
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Sample {
+    double milliseconds;
+    double mebibytes;
+};
+
+long long monotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+bool runOnce(const char* program, Sample& sample) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", 0, 0);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::string start = "SORVANTI_BENCH_T0=" + std::to_string(monotonicNanoseconds());
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.push_back(*entry);
+    environment.push_back(start.data());
+    environment.push_back(nullptr);
+    char* arguments[] = {const_cast<char*>(program), nullptr};
+    pid_t child = 0;
+    int spawned = posix_spawn(&child, program, &actions, nullptr, arguments, environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        return false;
+    }
+    char buffer[128] = {};
+    ssize_t length = read(pipeEnds[0], buffer, sizeof buffer - 1);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    long long micros = 0;
+    long kib = 0;
+    if (length <= 0 || std::sscanf(buffer, "%lld %ld", &micros, &kib) != 2)
+        return false;
+    sample = {static_cast<double>(micros) / 1000.0, static_cast<double>(kib) / 1024.0};
+    return true;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void printRow(const char* name, const std::vector<Sample>& samples) {
+    std::vector<double> times, memory;
+    for (const auto& sample : samples) {
+        times.push_back(sample.milliseconds);
+        memory.push_back(sample.mebibytes);
+    }
+    std::printf("| %-28s | %7.1f | %7.1f | %7.1f | %7.1f |\n", name, median(times),
+                *std::min_element(times.begin(), times.end()),
+                *std::max_element(times.begin(), times.end()), median(memory));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int runs = argc > 1 ? std::atoi(argv[1]) : 21;
+    if (runs < 1)
+        runs = 1;
+    setenv("QT_QPA_PLATFORM",
+           std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "offscreen", 1);
+    std::vector<Sample> minimal, player;
+    for (int run = 0; run < runs; ++run) {
+        Sample sample{};
+        if (!runOnce(MINIMAL_PROGRAM, sample)) {
+            std::fprintf(stderr, "bench_startup: the minimal program did not report\n");
+            return 1;
+        }
+        minimal.push_back(sample);
+        if (!runOnce(SORVANTI_PROGRAM, sample)) {
+            std::fprintf(stderr, "bench_startup: the player did not report\n");
+            return 1;
+        }
+        player.push_back(sample);
+    }
+    std::printf("platform %s, %d runs each, alternating\n\n", std::getenv("QT_QPA_PLATFORM"), runs);
+    std::printf("| %-28s | %7s | %7s | %7s | %7s |\n", "program", "ms med", "ms low", "ms high",
+                "MiB med");
+    std::printf("|------------------------------|---------|---------|---------|---------|\n");
+    printRow("minimal Qt 6 QDialog", minimal);
+    printRow("sorvanti", player);
+    std::vector<double> minimalTimes, playerTimes, minimalMemory, playerMemory;
+    for (const auto& sample : minimal) {
+        minimalTimes.push_back(sample.milliseconds);
+        minimalMemory.push_back(sample.mebibytes);
+    }
+    for (const auto& sample : player) {
+        playerTimes.push_back(sample.milliseconds);
+        playerMemory.push_back(sample.mebibytes);
+    }
+    std::printf(
+        "\nsorvanti / minimal: first paint %.2f, resident memory %.2f (target at most 1.3)\n",
+        median(playerTimes) / median(minimalTimes), median(playerMemory) / median(minimalMemory));
+    return 0;
+}

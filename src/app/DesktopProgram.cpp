@@ -1,0 +1,98 @@
+#include "app/DesktopProgram.h"
+
+#include "app/DesktopServices.h"
+#include "app/PlayerApp.h"
+#include "res/Resources.h"
+#include "ui/WindowSystem.h"
+#include "ui/qt/QtWindowSystem.h"
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string_view>
+
+namespace desktop {
+namespace {
+
+constexpr std::string_view kUsage = "Usage: sorvanti [--version | --help]\n"
+                                    "Plays the song list uta.uta of the working directory, or "
+                                    "another list chosen in the window.\n";
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Clears the window system when the dialog has ended, on every way out.
+struct WindowSystemInstalled {
+    explicit WindowSystemInstalled(ui::WindowSystem& system) { ui::setWindowSystem(&system); }
+    ~WindowSystemInstalled() { ui::setWindowSystem(nullptr); }
+    WindowSystemInstalled(const WindowSystemInstalled&) = delete;
+    WindowSystemInstalled& operator=(const WindowSystemInstalled&) = delete;
+};
+
+} // namespace
+
+std::string versionText() {
+    const auto& block = res::versionBlock();
+    std::string text = "sorvanti " + std::string(block.fileVersion) + "\n";
+    auto line = [&text](std::string_view key, std::string_view value) {
+        text.append(key).append(": ").append(value).append("\n");
+    };
+    line("CompanyName", block.companyName);
+    line("FileDescription", block.fileDescription);
+    line("FileVersion", block.fileVersionString);
+    line("InternalName", block.internalName);
+    line("LegalTrademarks", block.legalTrademarks);
+    line("OriginalFilename", block.originalFilename);
+    line("ProductName", block.productName);
+    line("ProductVersion", block.productVersionString);
+    return text;
+}
+
+std::optional<std::string> missingDisplayReason() {
+    if (isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY"))
+        return std::nullopt;
+    return "sorvanti: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+           "Start it from a desktop session, or without a screen:\n"
+           "  xvfb-run -a sorvanti                    (a virtual X display)\n"
+           "  QT_QPA_PLATFORM=offscreen sorvanti      (a window nobody sees)\n";
+}
+
+int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
+    for (int index = 1; index < argc; ++index) {
+        std::string_view argument = argv[index];
+        if (argument == "--version") {
+            std::cout << versionText();
+            return 0;
+        }
+        if (argument == "--help" || argument == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+    }
+    bool platformGiven = false;
+    for (int index = 1; index < argc; ++index)
+        platformGiven = platformGiven || std::string_view(argv[index]) == "-platform";
+    if (auto reason = missingDisplayReason(); reason && !platformGiven) {
+        std::cerr << *reason;
+        return 1;
+    }
+
+    QApplication application(argc, argv);
+    // The player reads no arguments of its own; Qt has taken those meant for it.
+    for (int index = 1; index < argc; ++index)
+        std::cerr << "sorvanti: ignoring argument " << argv[index] << "\n";
+    ui::setApplicationName(std::filesystem::path(argv[0]).filename().string());
+
+    ui::qt::QtWindowSystem windows;
+    WindowSystemInstalled installed(windows);
+    auto services = installDesktopServices();
+    if (options.applicationReady)
+        options.applicationReady(application);
+    theApp.InitInstance(); // always false: the program ends with its dialog
+    return 0;
+}
+
+} // namespace desktop

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ui/Geometry.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QRegion>
+#include <optional>
+
+class QMenu;
+
+namespace ui::qt {
+
+// What the window reports to its host; all on the UI thread.
+class DialogWindowEvents {
+public:
+    virtual ~DialogWindowEvents() = default;
+    // The window paints: the dialog's paint message runs first.
+    virtual void paintRequested() = 0;
+    // A left click that no control took; keyFlags as the mouse messages carry them.
+    virtual void backgroundClicked(Point at, unsigned keyFlags) = 0;
+    // Keys the controls left to the dialog; returns whether the key meant something.
+    virtual bool dialogKey(QKeyEvent& event) = 0;
+    // The close box, or a close request from the window manager.
+    virtual void closeRequested() = 0;
+    // An entry of the window menu.
+    virtual void windowMenuChosen(unsigned commandId) = 0;
+};
+
+// The top-level window of one dialog: a fixed-size client area with the controls on it, the text
+// the program draws on it, and the window menu.
+class DialogWindow : public QDialog {
+public:
+    DialogWindow(QWidget* owner, DialogWindowEvents& events);
+
+    // Marks part of the client area (all of it when empty) for repainting; text drawn there goes.
+    void invalidate(std::optional<QRect> area);
+    // Draws text on the client area; it stays until that part is next repainted.
+    void drawText(QPoint at, const QString& text, const QFont& font);
+    void drawIconAt(QPoint at, const QPixmap& icon);
+
+    QMenu& windowMenu() { return *m_windowMenu; }
+    void openWindowMenu(QPoint globalPosition);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    bool isBackground(QPoint at) const;
+
+    DialogWindowEvents& m_events;
+    QMenu* m_windowMenu;
+    // Text drawn by the program, on a transparent layer over the client area.
+    QImage m_drawn;
+    QRegion m_freshlyDrawn; // drawn since the last paint: shows on that paint
+    QRegion m_invalid;      // asked to repaint: what is drawn there goes
+    std::optional<std::pair<QPoint, QPixmap>> m_icon;
+};
+
+} // namespace ui::qt

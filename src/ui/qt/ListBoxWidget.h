@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QListWidget>
+#include <functional>
+
+namespace ui::qt {
+
+// A single-selection list box that keeps its lines where they are put (never sorted) and tells the
+// dialog of every double-click in it.
+class ListBoxWidget : public QListWidget {
+public:
+    ListBoxWidget(QWidget* parent, std::function<void()> onDoubleClick);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    std::function<void()> m_onDoubleClick;
+};
+
+} // namespace ui::qt

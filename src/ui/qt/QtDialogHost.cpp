@@ -1,0 +1,454 @@
+#include "ui/qt/QtDialogHost.h"
+
+#include "ui/Dialog.h"
+#include "ui/qt/DialogFont.h"
+#include "ui/qt/ListBoxWidget.h"
+#include "ui/qt/QtText.h"
+#include "ui/qt/QtWindowSystem.h"
+#include "ui/qt/TrackbarWidget.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QWindow>
+#include <stdexcept>
+
+namespace ui::qt {
+namespace {
+
+constexpr unsigned SC_MOVE = 0xF010;
+constexpr unsigned SC_MINIMIZE = 0xF020;
+constexpr unsigned SC_RESTORE = 0xF120;
+
+// What a plain client-area device context draws with: the system font of a Japanese desktop.
+constexpr int kDrawnTextPixels = 16;
+
+QRect toQRect(const Rect& rect) {
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+// "Description (pattern)" as the file dialog reads a filter, without doubling a pattern that the
+// description already ends with.
+QString fileFilter(const FileDialogRequest& request) {
+    QString description = shownText(request.filterDescription);
+    QString pattern = shownText(request.filterPattern);
+    QString suffix = QLatin1Char('(') + pattern + QLatin1Char(')');
+    if (pattern.isEmpty() || description.endsWith(suffix))
+        return description;
+    return description + QLatin1Char(' ') + suffix;
+}
+
+} // namespace
+
+QtDialogHost::QtDialogHost(QtWindowSystem& system, Dialog& dialog, const DialogTemplate& tmpl,
+                           QtDialogHost* owner)
+    : m_system(system), m_dialog(dialog), m_template(tmpl), m_owner(owner),
+      m_window(std::make_unique<DialogWindow>(owner ? &owner->window() : nullptr,
+                                              static_cast<DialogWindowEvents&>(*this))),
+      m_font(dialogFont(tmpl)), m_baseUnits(measureBaseUnits(m_font)) {
+    m_window->setFont(m_font);
+    m_window->setWindowTitle(shownText(tmpl.caption));
+    Size size = dialogSize(tmpl, m_baseUnits);
+    m_window->setFixedSize(size.width, size.height);
+    addSystemEntries();
+    // Alt+Space opens the window menu whichever control has the focus.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), m_window.get());
+    QObject::connect(menuKey, &QShortcut::activated, m_window.get(), [window = m_window.get()] {
+        window->openWindowMenu(window->mapToGlobal(QPoint(0, 0)));
+    });
+
+    // Another thread posts through the port; the message is handled on the window's thread. Once
+    // the window is gone the queued call is dropped with it, and the port is closed before that.
+    DialogWindow* window = m_window.get();
+    m_port = std::make_shared<MessagePort>([this, window](const Message& message) {
+        QMetaObject::invokeMethod(
+            window, [this, message] { deliver(message); }, Qt::QueuedConnection);
+    });
+}
+
+QtDialogHost::~QtDialogHost() {
+    m_port->close();
+    m_timers.clear();
+    m_window.reset();
+    m_system.forget(this);
+}
+
+void QtDialogHost::deliver(const Message& message) {
+    m_dialog.windowProc(message);
+}
+
+QtControl& QtDialogHost::control(int controlId) {
+    auto found = m_controls.find(controlId);
+    if (found == m_controls.end())
+        throw std::out_of_range("no control " + std::to_string(controlId));
+    return found->second;
+}
+
+const QtControl& QtDialogHost::control(int controlId) const {
+    auto found = m_controls.find(controlId);
+    if (found == m_controls.end())
+        throw std::out_of_range("no control " + std::to_string(controlId));
+    return found->second;
+}
+
+QWidget* QtDialogHost::controlWidget(int controlId) const {
+    auto found = m_controls.find(controlId);
+    return found == m_controls.end() ? nullptr : found->second.widget;
+}
+
+void QtDialogHost::createControls() {
+    QWidget* previousTabStop = nullptr;
+    for (const auto& row : m_template.controls) {
+        QWidget* widget = buildControl(row);
+        QRect rect = toQRect(controlRect(row, m_baseUnits));
+        if (row.kind == ControlKind::Icon)
+            rect.setSize(QSize(32, 32)); // an icon static takes the icon's size
+        widget->setGeometry(rect);
+        widget->setAutoFillBackground(true); // controls paint all of their rectangle
+        if (row.tabStop) {
+            if (previousTabStop)
+                QWidget::setTabOrder(previousTabStop, widget);
+            previousTabStop = widget;
+        } else if (widget->focusPolicy() != Qt::NoFocus) {
+            widget->setFocusPolicy(Qt::ClickFocus);
+        }
+        if (row.id != kStaticId)
+            m_controls[row.id] = {&row, widget, std::string(row.text), shownText(row.text)};
+    }
+}
+
+QWidget* QtDialogHost::buildControl(const ControlTemplate& row) {
+    QWidget* parent = m_window.get();
+    int id = row.id;
+    switch (row.kind) {
+    case ControlKind::Button:
+    case ControlKind::DefaultButton: {
+        auto* button = new QPushButton(shownText(row.text), parent);
+        // Enter presses the focused button; only a default push button answers it elsewhere.
+        button->setAutoDefault(false);
+        button->setDefault(row.kind == ControlKind::DefaultButton);
+        QObject::connect(button, &QPushButton::clicked,
+                         [this, id] { deliver(commandMessage(id, BN_CLICKED)); });
+        return button;
+    }
+    case ControlKind::Edit: {
+        auto* edit = new QLineEdit(shownText(row.text), parent);
+        return edit;
+    }
+    case ControlKind::ListBox:
+        return new ListBoxWidget(parent, [this, id] { deliver(commandMessage(id, LBN_DBLCLK)); });
+    case ControlKind::Trackbar:
+        return new TrackbarWidget(parent,
+                                  [this, id](int code) { deliver(notifyMessage(id, code)); });
+    case ControlKind::Icon: {
+        auto* label = new QLabel(parent);
+        label->setPixmap(m_system.applicationIcon().pixmap(32, 32));
+        return label;
+    }
+    case ControlKind::Static:
+        break;
+    }
+    auto* label = new QLabel(shownText(row.text), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    return label;
+}
+
+void QtDialogHost::show() {
+    if (m_owner)
+        m_window->setWindowModality(Qt::ApplicationModal);
+    m_window->show();
+}
+
+int QtDialogHost::runModal() {
+    if (m_ended)
+        return m_result;
+    QEventLoop loop;
+    m_loop = &loop;
+    if (m_owner && m_system.modalObserver().dialog)
+        QTimer::singleShot(0, m_window.get(), [this] { m_system.modalObserver().dialog(*this); });
+    loop.exec(QEventLoop::DialogExec);
+    m_loop = nullptr;
+    m_window->hide();
+    return m_result;
+}
+
+void QtDialogHost::endModal(int result) {
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_result = result;
+    if (m_loop)
+        m_loop->exit();
+}
+
+void QtDialogHost::setText(int controlId, std::string_view bytes) {
+    auto& state = control(controlId);
+    QString shown = shownText(bytes);
+    state.bytes = std::string(bytes);
+    state.shown = shown;
+    if (auto* edit = qobject_cast<QLineEdit*>(state.widget)) {
+        if (edit->text() != shown)
+            edit->setText(shown);
+    } else if (auto* button = qobject_cast<QPushButton*>(state.widget)) {
+        button->setText(shown);
+    } else if (auto* label = qobject_cast<QLabel*>(state.widget)) {
+        label->setText(shown);
+    }
+}
+
+std::string QtDialogHost::text(int controlId) const {
+    const auto& state = control(controlId);
+    // What the user typed since the program last wrote the edit is read as UTF-8.
+    if (auto* edit = qobject_cast<QLineEdit*>(state.widget); edit && edit->text() != state.shown)
+        return edit->text().toStdString();
+    return state.bytes;
+}
+
+void QtDialogHost::setEnabled(int controlId, bool enabled) {
+    QWidget* widget = control(controlId).widget;
+    widget->setEnabled(enabled);
+    // A disabled control lets clicks through to the dialog under it.
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
+}
+
+bool QtDialogHost::isEnabled(int controlId) const {
+    return control(controlId).widget->isEnabledTo(m_window.get());
+}
+
+void QtDialogHost::setFocus(int controlId) {
+    QWidget* widget = control(controlId).widget;
+    widget->setFocus(Qt::OtherFocusReason);
+    // An edit given the focus by the dialog has its text selected.
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->selectAll();
+}
+
+void QtDialogHost::setTrackbarMinimum(int controlId, int minimum, Redraw redraw) {
+    static_cast<TrackbarWidget*>(control(controlId).widget)->setMinimum(minimum, redraw);
+}
+
+void QtDialogHost::setTrackbarMaximum(int controlId, int maximum, Redraw redraw) {
+    static_cast<TrackbarWidget*>(control(controlId).widget)->setMaximum(maximum, redraw);
+}
+
+void QtDialogHost::setTrackbarPosition(int controlId, int position, Redraw redraw) {
+    static_cast<TrackbarWidget*>(control(controlId).widget)->setPosition(position, redraw);
+}
+
+int QtDialogHost::trackbarPosition(int controlId) const {
+    return static_cast<TrackbarWidget*>(control(controlId).widget)->position();
+}
+
+int QtDialogHost::listBoxInsert(int controlId, int index, std::string_view bytes) {
+    auto* list = static_cast<ListBoxWidget*>(control(controlId).widget);
+    if (index < 0 || index > list->count())
+        index = list->count();
+    list->insertItem(index, shownText(bytes));
+    return index;
+}
+
+void QtDialogHost::listBoxReset(int controlId) {
+    static_cast<ListBoxWidget*>(control(controlId).widget)->clear();
+}
+
+int QtDialogHost::listBoxSelection(int controlId) const {
+    auto* list = static_cast<ListBoxWidget*>(control(controlId).widget);
+    auto selected = list->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void QtDialogHost::setListBoxSelection(int controlId, int index) {
+    auto* list = static_cast<ListBoxWidget*>(control(controlId).widget);
+    if (index < 0 || index >= list->count()) {
+        list->clearSelection();
+        return;
+    }
+    list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    list->scrollToItem(list->item(index));
+}
+
+void QtDialogHost::startTimer(unsigned timerId, int periodMs) {
+    auto& timer = m_timers[timerId];
+    if (!timer) {
+        timer = std::make_unique<QTimer>();
+        timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(timer.get(), &QTimer::timeout, m_window.get(), [this, timerId] {
+            deliver({WM_TIMER, timerId, 0});
+        });
+    }
+    timer->start(periodMs); // a running timer starts its period again
+}
+
+void QtDialogHost::killTimer(unsigned timerId) {
+    m_timers.erase(timerId);
+}
+
+void QtDialogHost::invalidate(std::optional<Rect> area, Erase) {
+    std::optional<QRect> rect;
+    if (area)
+        rect = toQRect(*area);
+    m_window->invalidate(rect);
+    // The dialog does not clip its children, so controls under the area repaint too.
+    for (const auto& [id, state] : m_controls) {
+        if (rect && !state.widget->geometry().intersects(*rect))
+            continue;
+        if (state.tmpl->kind == ControlKind::Trackbar)
+            static_cast<TrackbarWidget*>(state.widget)->requestPaint();
+        else
+            state.widget->update();
+    }
+}
+
+void QtDialogHost::drawText(Point at, std::string_view bytes) {
+    QFont font = m_font;
+    font.setPixelSize(kDrawnTextPixels);
+    m_window->drawText(QPoint(at.x, at.y), shownText(bytes), font);
+}
+
+void QtDialogHost::setIcon(IconRole) {
+    m_window->setWindowIcon(m_system.applicationIcon());
+}
+
+bool QtDialogHost::isIconic() const {
+    return m_window->isMinimized();
+}
+
+Rect QtDialogHost::clientRect() const {
+    return {0, 0, m_window->width(), m_window->height()};
+}
+
+void QtDialogHost::drawIcon(Point at) {
+    m_window->drawIconAt(QPoint(at.x, at.y), m_system.applicationIcon().pixmap(32, 32));
+}
+
+std::intptr_t QtDialogHost::handleNumber() const {
+    // The window system's own id of the window: the X11 window id under X11.
+    return static_cast<std::intptr_t>(m_window->winId());
+}
+
+void QtDialogHost::addSystemEntries() {
+    QMenu& menu = m_window->windowMenu();
+    menu.addAction(QStringLiteral("移動(&M)"))->setData(SC_MOVE);
+    menu.addSeparator();
+    // The key is only shown here; the window handles Alt+F4 itself.
+    menu.addAction(QStringLiteral("閉じる(&C)\tAlt+F4"))->setData(SC_CLOSE);
+}
+
+void QtDialogHost::appendSystemMenuSeparator() {
+    m_window->windowMenu().addSeparator();
+}
+
+void QtDialogHost::appendSystemMenuItem(unsigned commandId, std::string_view text) {
+    m_window->windowMenu().addAction(shownText(text))->setData(commandId);
+}
+
+void QtDialogHost::defaultSysCommand(unsigned commandId) {
+    switch (commandId) {
+    case SC_MOVE:
+        if (QWindow* handle = m_window->windowHandle())
+            handle->startSystemMove();
+        break;
+    case SC_MINIMIZE:
+        m_window->showMinimized();
+        break;
+    case SC_RESTORE:
+        m_window->showNormal();
+        break;
+    default:
+        break;
+    }
+}
+
+template <class Modal>
+void QtDialogHost::letObserverSee(Modal& modal, const std::function<void(Modal&)>& observer) {
+    if (observer)
+        QTimer::singleShot(0, &modal, [&modal, observer] { observer(modal); });
+}
+
+int QtDialogHost::messageBox(const MessageBoxRequest& request) {
+    auto icon =
+        request.icon == MessageBoxIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon;
+    auto buttons = request.buttons == MessageBoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
+                                                               : QMessageBox::Ok;
+    QMessageBox box(icon, shownText(request.caption), shownText(request.text), buttons,
+                    m_window.get());
+    box.setTextFormat(Qt::PlainText);
+    letObserverSee(box, m_system.modalObserver().messageBox);
+    int answer = box.exec();
+    if (request.buttons == MessageBoxButtons::YesNo)
+        return answer == QMessageBox::Yes ? IDYES : IDNO;
+    return IDOK;
+}
+
+std::optional<std::string> QtDialogHost::openFileDialog(const FileDialogRequest& request) {
+    QString title = request.title.empty() ? QStringLiteral("開く") : shownText(request.title);
+    QFileDialog dialog(m_window.get(), title, QDir::currentPath(), fileFilter(request));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    letObserverSee(dialog, m_system.modalObserver().fileDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    // File names are bytes on this system: give back the ones the file system knows.
+    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+void QtDialogHost::paintRequested() {
+    deliver({WM_PAINT});
+}
+
+void QtDialogHost::backgroundClicked(Point at, unsigned keyFlags) {
+    auto packed = (static_cast<std::uint32_t>(at.y) & 0xFFFFu) << 16 |
+                  (static_cast<std::uint32_t>(at.x) & 0xFFFFu);
+    deliver({WM_LBUTTONDOWN, keyFlags, static_cast<LParam>(packed)});
+}
+
+int QtDialogHost::defaultButtonId() const {
+    for (const auto& row : m_template.controls)
+        if (row.kind == ControlKind::DefaultButton)
+            return row.id;
+    return IDOK;
+}
+
+bool QtDialogHost::dialogKey(QKeyEvent& event) {
+    auto modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    int key = event.key();
+    if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        deliver(commandMessage(IDCANCEL, BN_CLICKED));
+        return true;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        // On a push button Enter presses it; anywhere else it is the default button's command.
+        auto* button = qobject_cast<QPushButton*>(m_window->focusWidget());
+        if (button && button->isEnabled())
+            button->click();
+        else
+            deliver(commandMessage(defaultButtonId(), BN_CLICKED));
+        return true;
+    }
+    if (key == Qt::Key_F4 && modifiers == Qt::AltModifier) {
+        closeRequested();
+        return true;
+    }
+    return false;
+}
+
+void QtDialogHost::closeRequested() {
+    deliver({WM_SYSCOMMAND, SC_CLOSE, 0});
+}
+
+void QtDialogHost::windowMenuChosen(unsigned commandId) {
+    deliver({WM_SYSCOMMAND, commandId, 0});
+}
+
+} // namespace ui::qt

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "ui/DialogHost.h"
+#include "ui/DialogUnits.h"
+#include "ui/qt/DialogWindow.h"
+
+#include <QFont>
+#include <QPointer>
+#include <QString>
+#include <map>
+#include <memory>
+#include <string>
+
+class QEventLoop;
+class QTimer;
+
+namespace ui {
+class Dialog;
+}
+
+namespace ui::qt {
+
+class QtWindowSystem;
+
+// One control of the window, built from its template row.
+struct QtControl {
+    const ControlTemplate* tmpl = nullptr;
+    QWidget* widget = nullptr;
+    std::string bytes; // the text as the program gave it
+    QString shown;     // what those bytes show as
+};
+
+// One dialog as a Qt window: controls from the template, messages from the user's input, timers
+// and posted messages on the Qt event loop, modal boxes and the file dialog.
+class QtDialogHost : public DialogHost, private DialogWindowEvents {
+public:
+    QtDialogHost(QtWindowSystem& system, Dialog& dialog, const DialogTemplate& tmpl,
+                 QtDialogHost* owner);
+    ~QtDialogHost() override;
+
+    // DialogHost
+    void createControls() override;
+    void show() override;
+    int runModal() override;
+    void endModal(int result) override;
+    WindowRef port() override { return m_port; }
+    void setText(int controlId, std::string_view bytes) override;
+    std::string text(int controlId) const override;
+    void setEnabled(int controlId, bool enabled) override;
+    bool isEnabled(int controlId) const override;
+    void setFocus(int controlId) override;
+    void setTrackbarMinimum(int controlId, int minimum, Redraw redraw) override;
+    void setTrackbarMaximum(int controlId, int maximum, Redraw redraw) override;
+    void setTrackbarPosition(int controlId, int position, Redraw redraw) override;
+    int trackbarPosition(int controlId) const override;
+    int listBoxInsert(int controlId, int index, std::string_view bytes) override;
+    void listBoxReset(int controlId) override;
+    int listBoxSelection(int controlId) const override;
+    void setListBoxSelection(int controlId, int index) override;
+    void startTimer(unsigned timerId, int periodMs) override;
+    void killTimer(unsigned timerId) override;
+    void invalidate(std::optional<Rect> area, Erase erase) override;
+    void drawText(Point at, std::string_view bytes) override;
+    void setIcon(IconRole role) override;
+    bool isIconic() const override;
+    Rect clientRect() const override;
+    Size iconSize() const override { return {32, 32}; }
+    void drawIcon(Point at) override;
+    std::intptr_t handleNumber() const override;
+    bool hasSystemMenu() const override { return true; }
+    void appendSystemMenuSeparator() override;
+    void appendSystemMenuItem(unsigned commandId, std::string_view text) override;
+    void defaultSysCommand(unsigned commandId) override;
+    int messageBox(const MessageBoxRequest& request) override;
+    std::optional<std::string> openFileDialog(const FileDialogRequest& request) override;
+
+    // What tests and tools look at.
+    DialogWindow& window() const { return *m_window; }
+    QWidget* controlWidget(int controlId) const;
+    const DialogTemplate& dialogTemplate() const { return m_template; }
+    BaseUnits baseUnits() const { return m_baseUnits; }
+    bool hasEnded() const { return m_ended; }
+
+private:
+    // DialogWindowEvents
+    void paintRequested() override;
+    void backgroundClicked(Point at, unsigned keyFlags) override;
+    bool dialogKey(QKeyEvent& event) override;
+    void closeRequested() override;
+    void windowMenuChosen(unsigned commandId) override;
+
+    void deliver(const Message& message);
+    QtControl& control(int controlId);
+    const QtControl& control(int controlId) const;
+    QWidget* buildControl(const ControlTemplate& control);
+    void addSystemEntries();
+    int defaultButtonId() const;
+    template <class Modal>
+    void letObserverSee(Modal& modal, const std::function<void(Modal&)>& observer);
+
+    QtWindowSystem& m_system;
+    Dialog& m_dialog;
+    const DialogTemplate& m_template;
+    QtDialogHost* m_owner;
+    std::unique_ptr<DialogWindow> m_window;
+    QFont m_font;
+    BaseUnits m_baseUnits;
+    WindowRef m_port;
+    std::map<int, QtControl> m_controls;
+    std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
+    QEventLoop* m_loop = nullptr;
+    bool m_ended = false;
+    int m_result = 0;
+};
+
+} // namespace ui::qt

@@ -1,0 +1,28 @@
+#include "ui/qt/QtWindowSystem.h"
+
+#include "ui/qt/QtDialogHost.h"
+
+namespace ui::qt {
+
+QtWindowSystem::QtWindowSystem() {
+    m_icon.addFile(QStringLiteral(":/sorvanti/icons/sorvanti-32.png"), QSize(32, 32));
+    m_icon.addFile(QStringLiteral(":/sorvanti/icons/sorvanti-16.png"), QSize(16, 16));
+}
+
+QtWindowSystem::~QtWindowSystem() = default;
+
+std::unique_ptr<DialogHost> QtWindowSystem::createDialog(Dialog& dialog, const DialogTemplate& tmpl,
+                                                         DialogHost* owner) {
+    auto host =
+        std::make_unique<QtDialogHost>(*this, dialog, tmpl, static_cast<QtDialogHost*>(owner));
+    if (!owner)
+        m_mainHost = host.get();
+    return host;
+}
+
+void QtWindowSystem::forget(QtDialogHost* host) {
+    if (m_mainHost == host)
+        m_mainHost = nullptr;
+}
+
+} // namespace ui::qt

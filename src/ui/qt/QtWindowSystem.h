@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ui/WindowSystem.h"
+
+#include <QIcon>
+#include <functional>
+
+class QFileDialog;
+class QMessageBox;
+
+namespace ui::qt {
+
+class QtDialogHost;
+
+// The desktop window system: every dialog is a Qt Widgets window. Needs a QApplication that lives
+// longer than this object; everything runs on the application's thread.
+class QtWindowSystem : public WindowSystem {
+public:
+    QtWindowSystem();
+    ~QtWindowSystem() override;
+
+    std::unique_ptr<DialogHost> createDialog(Dialog& dialog, const DialogTemplate& tmpl,
+                                             DialogHost* owner) override;
+
+    // Icon 128 of the resources: 32 and 16 pixel images.
+    const QIcon& applicationIcon() const { return m_icon; }
+
+    // Sees every modal window once it is up, from inside its own loop: tests answer boxes, file
+    // dialogs and nested dialogs through it. Unset, the user answers.
+    struct ModalObserver {
+        std::function<void(QMessageBox&)> messageBox;
+        std::function<void(QFileDialog&)> fileDialog;
+        std::function<void(QtDialogHost&)> dialog;
+    };
+    void setModalObserver(ModalObserver observer) { m_observer = std::move(observer); }
+    const ModalObserver& modalObserver() const { return m_observer; }
+
+    // The top-level dialog's host while it exists.
+    QtDialogHost* mainHost() const { return m_mainHost; }
+    void forget(QtDialogHost* host);
+
+private:
+    QIcon m_icon;
+    ModalObserver m_observer;
+    QtDialogHost* m_mainHost = nullptr;
+};
+
+} // namespace ui::qt

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ui/DialogHost.h"
+#include "ui/TrackbarState.h"
+
+#include <QWidget>
+#include <functional>
+
+class QStyleOptionSlider;
+
+namespace ui::qt {
+
+// A horizontal trackbar that keeps its range and thumb as the platform control does and tells the
+// dialog of every paint before it paints (the custom-draw notification) and of the end of every
+// mouse capture (the released-capture notification). It repaints only when that control would:
+// a change asked for with redraw, a move of the thumb, an enable or focus change, an exposure.
+class TrackbarWidget : public QWidget {
+public:
+    // Called on the UI thread with NM_CUSTOMDRAW or NM_RELEASEDCAPTURE.
+    using Notify = std::function<void(int code)>;
+
+    TrackbarWidget(QWidget* parent, Notify notify);
+
+    void setMinimum(int minimum, Redraw redraw);
+    void setMaximum(int maximum, Redraw redraw);
+    void setPosition(int position, Redraw redraw);
+    int position() const { return m_state.position; }
+    const TrackbarState& state() const { return m_state; }
+
+    // Schedules one paint, announced to the dialog first; several requests before it make one.
+    void requestPaint();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void announceAndPaint();
+    void initStyleOption(QStyleOptionSlider& option) const;
+    int positionAt(int x) const;
+    int pageSize() const;
+    void moveThumb(int position);
+
+    Notify m_notify;
+    TrackbarState m_state;
+    bool m_paintRequested = false; // a pre-paint announcement is queued
+    bool m_paintAnnounced = false; // the next paint has been announced
+    enum class Drag { None, Thumb, Channel } m_drag = Drag::None;
+    int m_grabOffset = 0;
+};
+
+} // namespace ui::qt

@@ -1,0 +1,125 @@
+#include "QtHarness.h"
+
+#include "ui/qt/PendingEvents.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace qt_testing {
+namespace {
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "test_qt";
+    static char* argv[] = {name, nullptr};
+    static QApplication* instance = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *instance;
+}
+
+// Ends every modal window that is up, innermost first.
+void closeModalWindows() {
+    for (int guard = 0; guard < 10; ++guard) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->hide();
+    }
+}
+
+} // namespace
+
+QtHarness::QtHarness(std::uint32_t startupVolume)
+    : volume(startupVolume, &log), m_services(mci, volume) {
+    application();
+    m_windows = std::make_unique<ui::qt::QtWindowSystem>();
+    ui::setWindowSystem(m_windows.get());
+    ui::setApplicationName("sorvanti");
+    ui::qt::QtWindowSystem::ModalObserver observer;
+    observer.messageBox = [this](QMessageBox& box) {
+        boxes.push_back({box.windowTitle(), box.text(), box.icon()});
+        auto answer =
+            box.standardButtons().testFlag(QMessageBox::Yes) ? QMessageBox::No : QMessageBox::Ok;
+        if (!boxAnswers.empty()) {
+            answer = boxAnswers.front();
+            boxAnswers.pop_front();
+        }
+        box.button(answer)->click();
+    };
+    observer.dialog = [this](Host& host) {
+        nestedDialogs.push_back(host.dialogTemplate().id);
+        if (auto* ok = qobject_cast<QPushButton*>(host.controlWidget(ui::IDOK)))
+            ok->click();
+    };
+    m_windows->setModalObserver(observer);
+}
+
+QtHarness::~QtHarness() {
+    ui::setWindowSystem(nullptr);
+}
+
+int QtHarness::runPlayer(std::vector<Step> steps, std::chrono::milliseconds deadline) {
+    std::deque<Step> pending(steps.begin(), steps.end());
+    ObservedPlayer dialog(messages);
+    QObject run; // steps still queued when the run ends go with it
+    std::function<void()> next = [&] {
+        ui::qt::processPendingEvents();
+        Host* host = m_windows->mainHost();
+        if (!host || host->hasEnded())
+            return;
+        if (pending.empty()) {
+            dialog.endDialog(-1);
+            return;
+        }
+        auto step = std::move(pending.front());
+        pending.pop_front();
+        step(*host, dialog);
+        QTimer::singleShot(0, &run, next);
+    };
+    QTimer::singleShot(0, &run, next);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        timedOut = true;
+        closeModalWindows();
+        dialog.endDialog(-1);
+    });
+    watchdog.start(deadline);
+    int result = dialog.doModal();
+    watchdog.stop();
+    return result;
+}
+
+std::size_t QtHarness::count(const ui::Message& message) const {
+    return static_cast<std::size_t>(std::count(messages.begin(), messages.end(), message));
+}
+
+void settle() {
+    EXPECT_TRUE(ui::qt::processPendingEvents()) << "the window kept asking for more work";
+}
+
+bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds deadline) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!predicate()) {
+        if (elapsed.elapsed() > deadline.count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
+QPoint centerOf(QWidget& widget) {
+    return widget.mapTo(widget.window(), widget.rect().center());
+}
+
+} // namespace qt_testing

@@ -1,0 +1,106 @@
+#include "QtHarness.h"
+#include "ui/qt/PendingEvents.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qt_testing;
+
+TEST(QtModal, BoxesCarryTheirOwnCaptionOrTheApplicationsName) {
+    QtHarness harness;
+    harness.boxAnswers = {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No};
+    std::vector<int> answers;
+    harness.runPlayer({[&](QtHarness::Host&, ObservedPlayer& dialog) {
+        answers.push_back(dialog.messageBox("一行目"));
+        answers.push_back(dialog.messageBox("再読み込みしますか", std::string_view("確認"),
+                                            ui::MessageBoxButtons::YesNo));
+        answers.push_back(dialog.applicationMessageBox("\x83\x65\x83\x58\x83\x67", // テスト
+                                                       ui::MessageBoxButtons::YesNo));
+    }});
+    EXPECT_FALSE(harness.timedOut);
+    ASSERT_EQ(harness.boxes.size(), 3u);
+    EXPECT_EQ(harness.boxes[0].title, "sorvanti");
+    EXPECT_EQ(harness.boxes[0].text, "一行目");
+    EXPECT_EQ(harness.boxes[0].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(harness.boxes[1].title, "確認");
+    EXPECT_EQ(harness.boxes[2].title, "sorvanti");
+    EXPECT_EQ(harness.boxes[2].text, "テスト");
+    EXPECT_EQ(harness.boxes[2].icon, QMessageBox::Warning);
+    EXPECT_EQ(answers, (std::vector<int>{ui::IDOK, ui::IDYES, ui::IDNO}));
+}
+
+TEST(QtModal, TheFileDialogShowsTheRequestedTitleAndFilterAndGivesBackTheChosenPath) {
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    QString chosen = directory.filePath("リスト.uta");
+    {
+        QFile file(chosen);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QtHarness harness;
+    QString title;
+    QStringList filters;
+    bool mustExist = false;
+    ui::qt::QtWindowSystem::ModalObserver observer = harness.windows().modalObserver();
+    int dialogsSeen = 0;
+    observer.fileDialog = [&](QFileDialog& dialog) {
+        title = dialog.windowTitle();
+        filters = dialog.nameFilters();
+        mustExist = dialog.fileMode() == QFileDialog::ExistingFile;
+        if (dialogsSeen++ == 0) {
+            dialog.selectFile(chosen);
+            static_cast<QDialog&>(dialog).accept(); // as the Open button does
+        } else {
+            dialog.reject();
+        }
+    };
+    harness.windows().setModalObserver(observer);
+    std::optional<std::string> first;
+    std::optional<std::string> second = "unset";
+    harness.runPlayer({[&](QtHarness::Host& host, ObservedPlayer&) {
+        ui::FileDialogRequest request{"ahoahobaka!!", "曲情報ファイル(*.uta)", "*.uta", true};
+        first = host.openFileDialog(request);
+        second = host.openFileDialog(request);
+    }});
+    EXPECT_FALSE(harness.timedOut);
+    EXPECT_EQ(title, "ahoahobaka!!");
+    EXPECT_EQ(filters, QStringList{"曲情報ファイル(*.uta)"});
+    EXPECT_TRUE(mustExist);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(*first, QFile::encodeName(chosen).toStdString());
+    EXPECT_FALSE(second.has_value());
+}
+
+TEST(QtModal, TextDrawnOnTheDialogStaysUntilThatPartIsRepainted) {
+    QtHarness harness;
+    auto darkPixels = [](QtHarness::Host& host, QRect area) {
+        ui::qt::processPendingEvents();
+        QImage image = host.window().screen()->grabWindow(host.window().winId()).toImage();
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 80;
+        return dark;
+    };
+    int before = -1, drawn = -1, afterOtherRepaint = -1, afterRepaint = -1;
+    harness.runPlayer({[&](QtHarness::Host& host, ObservedPlayer& dialog) {
+        QRect text(0, 0, 100, 8); // above the list box, on the background
+        before = darkPixels(host, text);
+        dialog.drawText({0, 0}, "プロセスを開始できない。");
+        drawn = darkPixels(host, text);
+        dialog.invalidate({300, 100, 400, 200}, ui::Erase::Yes);
+        afterOtherRepaint = darkPixels(host, text);
+        dialog.invalidate({0, 0, 100, 20}, ui::Erase::Yes);
+        afterRepaint = darkPixels(host, text);
+    }});
+    EXPECT_FALSE(harness.timedOut);
+    EXPECT_EQ(before, 0);
+    EXPECT_GT(drawn, 20);
+    EXPECT_EQ(afterOtherRepaint, drawn);
+    EXPECT_EQ(afterRepaint, 0);
+}
