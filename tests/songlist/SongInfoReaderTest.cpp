@@ -1,6 +1,7 @@
 #include "songlist/SongInfoReader.h"
 
 #include "songlist/ListFiles.h"
+#include "support/TempDirectory.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 #include <vector>
 
 using songlist_test::record;
-using songlist_test::TempDirectory;
+using testing_support::TempDirectory;
 
 namespace {
 
