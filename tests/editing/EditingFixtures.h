@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/ScopedProcessState.h"
+#include "support/SongListText.h"
 #include "support/TempDirectory.h"
 
 #include <chrono>
@@ -64,11 +65,11 @@ inline std::optional<char> processState(pid_t processId) {
 
 // A list of numbered records "No: n / TITLE: songN.wav / PRICE: 10n".
 inline std::string songList(int records) {
-    std::ostringstream out;
-    for (int record = 1; record <= records; ++record)
-        out << "No: " << record << "\nTITLE: song" << record << ".wav\nPRICE: " << record * 10
-            << "\n";
-    return out.str();
+    std::string text;
+    for (int number = 1; number <= records; ++number)
+        text +=
+            testing_support::record(number, "song" + std::to_string(number) + ".wav", number * 10);
+    return text;
 }
 
 } // namespace editing_test

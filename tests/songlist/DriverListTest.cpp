@@ -1,11 +1,11 @@
-#include "songlist/ListFiles.h"
 #include "support/DriveRunner.h"
+#include "support/SongListText.h"
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
-using songlist_test::record;
+using testing_support::record;
 using testing_support::runDrive;
 using testing_support::TempDirectory;
 

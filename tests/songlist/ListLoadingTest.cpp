@@ -1,6 +1,6 @@
-#include "songlist/ListFiles.h"
 #include "support/DialogHarness.h"
 #include "support/ScopedProcessState.h"
+#include "support/SongListText.h"
 #include "support/TempDirectory.h"
 
 #include <chrono>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-using songlist_test::record;
 using testing_support::DialogHarness;
 using testing_support::Host;
+using testing_support::record;
 using testing_support::ScopedWorkingDirectory;
 using testing_support::TempDirectory;
 

@@ -1,6 +1,6 @@
 #include "songlist/SongInfoReader.h"
 
-#include "songlist/ListFiles.h"
+#include "support/SongListText.h"
 #include "support/TempDirectory.h"
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-using songlist_test::record;
+using testing_support::record;
 using testing_support::TempDirectory;
 
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-namespace songlist_test {
+namespace testing_support {
 
-// One record of a list in the usual one-pair-per-line layout.
+// One record of a song list in the usual one-pair-per-line layout.
 inline std::string record(int number, std::string_view title, int seconds,
                           std::string_view lineEnd = "\n") {
     std::string text = "No: " + std::to_string(number);
@@ -18,4 +18,4 @@ inline std::string record(int number, std::string_view title, int seconds,
     return text;
 }
 
-} // namespace songlist_test
+} // namespace testing_support
