@@ -1,11 +1,13 @@
 #pragma once
 
+#include "support/ScopedProcessState.h"
+#include "support/SongListText.h"
+#include "support/TempDirectory.h"
+
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,64 +20,11 @@ namespace editing_test {
 
 namespace fs = std::filesystem;
 
-inline std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-// A fresh directory that is removed again, made the working directory while the object lives.
-class TemporaryWorkingDirectory {
-public:
-    TemporaryWorkingDirectory() : m_previous(fs::current_path()) {
-        std::string pattern = (fs::temp_directory_path() / "sorvanti-edit-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-        fs::current_path(m_path);
-    }
-    ~TemporaryWorkingDirectory() {
-        std::error_code error;
-        fs::current_path(m_previous, error);
-        fs::remove_all(m_path, error);
-    }
-    TemporaryWorkingDirectory(const TemporaryWorkingDirectory&) = delete;
-    TemporaryWorkingDirectory& operator=(const TemporaryWorkingDirectory&) = delete;
-
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_previous;
-    fs::path m_path;
-};
-
-// Sets an environment variable (or removes it) and puts the old value back afterwards.
-class ScopedEnvironmentVariable {
-public:
-    ScopedEnvironmentVariable(const char* name, const std::optional<std::string>& value)
-        : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_previous = old;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnvironmentVariable() {
-        if (m_previous)
-            ::setenv(m_name, m_previous->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
-    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_previous;
-};
+using testing_support::readFile;
+using testing_support::ScopedEnvironmentVariable;
+using testing_support::ScopedWorkingDirectory;
+using testing_support::TempDirectory;
+using testing_support::writeFile;
 
 // An executable shell script; the editor gets the file to edit as "$1".
 inline fs::path writeScript(const fs::path& path, const std::string& body) {
@@ -116,11 +65,11 @@ inline std::optional<char> processState(pid_t processId) {
 
 // A list of numbered records "No: n / TITLE: songN.wav / PRICE: 10n".
 inline std::string songList(int records) {
-    std::ostringstream out;
-    for (int record = 1; record <= records; ++record)
-        out << "No: " << record << "\nTITLE: song" << record << ".wav\nPRICE: " << record * 10
-            << "\n";
-    return out.str();
+    std::string text;
+    for (int number = 1; number <= records; ++number)
+        text +=
+            testing_support::record(number, "song" + std::to_string(number) + ".wav", number * 10);
+    return text;
 }
 
 } // namespace editing_test

@@ -47,7 +47,8 @@ struct Outcome {
 
 class ListEditingTest : public ::testing::Test {
 protected:
-    TemporaryWorkingDirectory m_directory;
+    TempDirectory m_directory;
+    ScopedWorkingDirectory m_inDirectory{m_directory.path()};
     std::optional<ScopedEnvironmentVariable> m_editorSetting;
     testing_support::DialogHarness m_harness;
 

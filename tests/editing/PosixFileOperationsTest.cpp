@@ -8,29 +8,31 @@ namespace {
 
 using namespace editing_test;
 
-TEST(PosixFileOperations, CopiesBytesExactlyIntoANewFile) {
-    TemporaryWorkingDirectory directory;
+// Each test works on relative names in a fresh working directory.
+class PosixFileOperations : public ::testing::Test {
+protected:
+    TempDirectory m_directory;
+    ScopedWorkingDirectory m_inDirectory{m_directory.path()};
+    os::PosixFileOperations files;
+};
+
+TEST_F(PosixFileOperations, CopiesBytesExactlyIntoANewFile) {
     std::string bytes("No: 1\r\nTITLE: \x83\x41\x83\x43.wav\r\nPRICE: 5\0tail", 38);
     writeFile("list.uta", bytes);
-    os::PosixFileOperations files;
     ASSERT_TRUE(files.copyFileNoOverwrite("list.uta", "temp.uta"));
     EXPECT_EQ(readFile("temp.uta"), bytes);
     EXPECT_EQ(readFile("list.uta"), bytes);
 }
 
-TEST(PosixFileOperations, NeverOverwritesAnExistingTarget) {
-    TemporaryWorkingDirectory directory;
+TEST_F(PosixFileOperations, NeverOverwritesAnExistingTarget) {
     writeFile("list.uta", "new");
     writeFile("temp.uta", "the user's own");
-    os::PosixFileOperations files;
     EXPECT_FALSE(files.copyFileNoOverwrite("list.uta", "temp.uta"));
     EXPECT_EQ(readFile("temp.uta"), "the user's own");
 }
 
-TEST(PosixFileOperations, AMissingOrUnreadableSourceCreatesNothing) {
-    TemporaryWorkingDirectory directory;
+TEST_F(PosixFileOperations, AMissingOrUnreadableSourceCreatesNothing) {
     fs::create_directory("folder.uta");
-    os::PosixFileOperations files;
     for (const char* source : {"missing.uta", "folder.uta"}) {
         SCOPED_TRACE(source);
         EXPECT_FALSE(files.copyFileNoOverwrite(source, "temp.uta"));
@@ -38,11 +40,9 @@ TEST(PosixFileOperations, AMissingOrUnreadableSourceCreatesNothing) {
     }
 }
 
-TEST(PosixFileOperations, DeletesAFileAndReportsWhatWasNotThere) {
-    TemporaryWorkingDirectory directory;
+TEST_F(PosixFileOperations, DeletesAFileAndReportsWhatWasNotThere) {
     writeFile("temp.uta", "x");
     fs::create_directory("folder");
-    os::PosixFileOperations files;
     EXPECT_TRUE(files.deleteFile("temp.uta"));
     EXPECT_FALSE(fs::exists("temp.uta"));
     EXPECT_FALSE(files.deleteFile("temp.uta"));

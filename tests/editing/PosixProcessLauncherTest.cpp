@@ -11,7 +11,8 @@ using namespace editing_test;
 
 class PosixProcessLauncherTest : public ::testing::Test {
 protected:
-    TemporaryWorkingDirectory m_directory;
+    TempDirectory m_directory;
+    ScopedWorkingDirectory m_inDirectory{m_directory.path()};
     os::PosixProcessLauncher m_launcher{os::EditorSearch::SorvantiEditorOnly};
 
     std::vector<std::string> recordedArguments() {

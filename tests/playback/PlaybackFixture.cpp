@@ -1,8 +1,6 @@
 #include "PlaybackFixture.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 
 namespace playback_test {
 
@@ -56,23 +54,9 @@ void postCompletion(testing_support::DialogHarness& harness, Host& host, ui::WPa
     host.processPending();
 }
 
-void PlaybackTest::SetUp() {
-    m_previousDirectory = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "sorvanti-playback-XXXXXX");
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_directory = pattern;
-    std::filesystem::current_path(m_directory);
-}
-
-void PlaybackTest::TearDown() {
-    std::filesystem::current_path(m_previousDirectory);
-    std::error_code ignored;
-    std::filesystem::remove_all(m_directory, ignored);
-}
-
 void PlaybackTest::createMediaFiles(const std::vector<std::string>& names) {
     for (const auto& name : names)
-        std::ofstream(name) << "media";
+        m_directory.write(name, "media");
 }
 
 std::vector<std::string> PlaybackTest::takeCommands() {

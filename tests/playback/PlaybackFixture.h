@@ -1,9 +1,10 @@
 #pragma once
 
 #include "support/DialogHarness.h"
+#include "support/ScopedProcessState.h"
+#include "support/TempDirectory.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -51,19 +52,17 @@ void postCompletion(testing_support::DialogHarness& harness, Host& host, ui::WPa
 // media files for the songs that should open (the recording MCI fails the open of a file that
 // does not exist).
 class PlaybackTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
+private:
+    // First, so that the player runs and ends inside the directory.
+    testing_support::TempDirectory m_directory;
+    testing_support::ScopedWorkingDirectory m_inDirectory{m_directory.path()};
 
+protected:
     void createMediaFiles(const std::vector<std::string>& names);
     // The MCI commands sent since the last call.
     std::vector<std::string> takeCommands();
 
     testing_support::DialogHarness harness;
-
-private:
-    std::filesystem::path m_previousDirectory;
-    std::filesystem::path m_directory;
 };
 
 } // namespace playback_test

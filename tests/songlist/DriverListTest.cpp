@@ -1,38 +1,25 @@
-#include "songlist/ListFiles.h"
+#include "support/DriveRunner.h"
+#include "support/SongListText.h"
+#include "support/TempDirectory.h"
 
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 
-using songlist_test::record;
-using songlist_test::TempDirectory;
+using testing_support::record;
+using testing_support::runDrive;
+using testing_support::TempDirectory;
 
 namespace {
-
-// Runs the scripted driver on a script and returns what it printed.
-std::string drive(const std::string& scriptPath) {
-    std::string command = std::string(SORVANTI_DRIVE) + " '" + scriptPath + "' 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char buffer[4096];
-    std::size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, count);
-    EXPECT_EQ(pclose(pipe), 0) << output;
-    return output;
-}
 
 TEST(DriverLists, ShowsTheLoadedLinesAndTotal) {
     TempDirectory directory;
     directory.write("uta.uta", record(1, "haru.wav", 215, "\r\n") +
                                    record(2, "C:\\ongaku\\yoru.mid", 180, "\r\n"));
     auto other = directory.write("other.uta", record(9, "\x89\xCC.wav", 5));
-    auto script = directory.write("lists.drive", "cd " + directory.path().string() +
-                                                     "\nclick 1008\nshow\nanswer file " + other +
-                                                     "\nclick 1017\nshow\n");
-    auto output = drive(script);
+    auto run = runDrive("cd " + directory.path().string() + "\nclick 1008\nshow\nanswer file " +
+                        other + "\nclick 1017\nshow\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const auto& output = run.output;
     auto second = output.find("filedialog");
     ASSERT_NE(second, std::string::npos) << output;
     auto first = output.substr(0, second);

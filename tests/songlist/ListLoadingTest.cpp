@@ -1,5 +1,7 @@
-#include "songlist/ListFiles.h"
 #include "support/DialogHarness.h"
+#include "support/ScopedProcessState.h"
+#include "support/SongListText.h"
+#include "support/TempDirectory.h"
 
 #include <chrono>
 #include <cstdint>
@@ -7,11 +9,11 @@
 #include <string>
 #include <vector>
 
-using songlist_test::record;
-using songlist_test::ScopedWorkingDirectory;
-using songlist_test::TempDirectory;
 using testing_support::DialogHarness;
 using testing_support::Host;
+using testing_support::record;
+using testing_support::ScopedWorkingDirectory;
+using testing_support::TempDirectory;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "songlist/SongInfoReader.h"
 
-#include "songlist/ListFiles.h"
+#include "support/SongListText.h"
+#include "support/TempDirectory.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -8,8 +9,8 @@
 #include <string>
 #include <vector>
 
-using songlist_test::record;
-using songlist_test::TempDirectory;
+using testing_support::record;
+using testing_support::TempDirectory;
 
 namespace {
 

@@ -1,8 +1,10 @@
 #include "support/DriveRunner.h"
 
+#include "support/TempDirectory.h"
+
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstdlib>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,11 +16,15 @@
 namespace testing_support {
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// In the child, between fork and exec.
+void applyEnvironment(const std::vector<std::string>& environment) {
+    for (const auto& entry : environment) {
+        auto equals = entry.find('=');
+        if (equals == std::string::npos)
+            ::unsetenv(entry.c_str());
+        else
+            ::setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
+    }
 }
 
 } // namespace
@@ -26,26 +32,27 @@ std::string readFile(const std::filesystem::path& path) {
 DriveRun runDrive(const std::string& script, const std::vector<std::string>& arguments,
                   const std::vector<std::string>& environment,
                   const std::string& workingDirectory) {
-    namespace fs = std::filesystem;
-    auto scratch =
-        fs::temp_directory_path() /
-        ("sorvanti-drive-test-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
-    fs::create_directories(scratch);
-    auto scriptPath = scratch / "script";
-    std::ofstream(scriptPath, std::ios::binary) << script;
+    TempDirectory scratch;
+    auto scriptPath = scratch.write("script", script);
+    auto outPath = scratch.file("out");
+    auto errPath = scratch.file("err");
 
     DriveRun run;
     pid_t child = ::fork();
+    if (child == -1) {
+        ADD_FAILURE() << "cannot start sorvanti-drive";
+        return run;
+    }
     if (child == 0) {
-        std::freopen((scratch / "out").c_str(), "w", stdout);
-        std::freopen((scratch / "err").c_str(), "w", stderr);
+        if (!std::freopen(outPath.c_str(), "w", stdout) ||
+            !std::freopen(errPath.c_str(), "w", stderr))
+            ::_exit(125);
         if (!workingDirectory.empty() && ::chdir(workingDirectory.c_str()) != 0)
             ::_exit(126);
-        for (const auto& assignment : environment)
-            ::putenv(const_cast<char*>(assignment.c_str()));
+        applyEnvironment(environment);
         std::vector<std::string> argumentStrings{SORVANTI_DRIVE};
         argumentStrings.insert(argumentStrings.end(), arguments.begin(), arguments.end());
-        argumentStrings.push_back(scriptPath.string());
+        argumentStrings.push_back(scriptPath);
         std::vector<char*> argv;
         for (auto& argument : argumentStrings)
             argv.push_back(argument.data());
@@ -56,11 +63,11 @@ DriveRun runDrive(const std::string& script, const std::vector<std::string>& arg
     int status = 0;
     ::waitpid(child, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream out(readFile(scratch / "out"));
+    run.output = readFile(outPath);
+    std::istringstream out(run.output);
     for (std::string line; std::getline(out, line);)
         run.out.push_back(line);
-    run.errors = readFile(scratch / "err");
-    fs::remove_all(scratch);
+    run.errors = readFile(errPath);
     return run;
 }
 

@@ -1,10 +1,12 @@
 #include "support/DriveRunner.h"
 
 #include <algorithm>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
 
+using ::testing::Contains;
 using testing_support::runDrive;
 
 std::size_t countStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
@@ -37,9 +39,7 @@ TEST(Drive, EscapeEndsWithTheStopAndClosePair) {
     EXPECT_EQ(
         std::vector<std::string>(ended + 1, run.out.end()),
         (std::vector<std::string>{R"(mci "stop  WaveFile" -> 0)", R"(mci "close WaveFile" -> 0)"}));
-    EXPECT_NE(
-        std::find(run.out.begin(), run.out.end(), R"(control 1003 edit " ahoahomann " enabled)"),
-        run.out.end());
+    EXPECT_THAT(run.out, Contains(R"(control 1003 edit " ahoahomann " enabled)"));
     EXPECT_EQ(countStartingWith(run.out, "control "), 24u) << "commands after the end are not run";
 }
 
@@ -47,22 +47,16 @@ TEST(Drive, StartupVolumeAndRefusedWritesComeFromTheEnvironment) {
     auto run = runDrive("click 1019\nclose\n", {},
                         {"SORVANTI_DRIVE_VOLUME=0x12345678", "SORVANTI_DRIVE_VOLUME_FAIL=1"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_NE(std::find(run.out.begin(), run.out.end(),
-                        "control 1020 trackbar enabled range=0..65535 pos=22136"),
-              run.out.end());
-    EXPECT_NE(std::find(run.out.begin(), run.out.end(), "volume set 0x0000FFFF -> 1"),
-              run.out.end());
-    EXPECT_NE(std::find(run.out.begin(), run.out.end(),
-                        R"(box "sorvanti" "wave_out set volume error" ok)"),
-              run.out.end());
-    EXPECT_NE(std::find(run.out.begin(), run.out.end(), "ended IDCANCEL"), run.out.end());
+    EXPECT_THAT(run.out, Contains("control 1020 trackbar enabled range=0..65535 pos=22136"));
+    EXPECT_THAT(run.out, Contains("volume set 0x0000FFFF -> 1"));
+    EXPECT_THAT(run.out, Contains(R"(box "sorvanti" "wave_out set volume error" ok)"));
+    EXPECT_THAT(run.out, Contains("ended IDCANCEL"));
 }
 
 TEST(Drive, DisabledButtonsIgnoreClicksAndTheAccountSaysSo) {
     auto run = runDrive("click 1001\nshow\nkey escape\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_NE(std::find(run.out.begin(), run.out.end(), "ignored click 1001 disabled"),
-              run.out.end());
+    EXPECT_THAT(run.out, Contains("ignored click 1001 disabled"));
 }
 
 TEST(Drive, ScriptMistakesAreReportedAndTheRestRuns) {
@@ -71,15 +65,14 @@ TEST(Drive, ScriptMistakesAreReportedAndTheRestRuns) {
     EXPECT_NE(run.errors.find("line 1: unknown command frobnicate"), std::string::npos);
     EXPECT_NE(run.errors.find("line 2: no control 4242"), std::string::npos);
     EXPECT_NE(run.errors.find("line 3: key takes enter or escape"), std::string::npos);
-    EXPECT_NE(std::find(run.out.begin(), run.out.end(), "ended IDCANCEL"), run.out.end());
+    EXPECT_THAT(run.out, Contains("ended IDCANCEL"));
 }
 
 TEST(Drive, ScriptThatNeverEndsTheDialogStillPrintsTheLastAccount) {
     auto run = runDrive("syscommand 16\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_NE(std::find(run.out.begin(), run.out.end(), "input ended"), run.out.end());
-    EXPECT_NE(std::find(run.out.begin(), run.out.end(), R"(dialog 100 "Sorvantiのﾊﾞｰｼﾞｮﾝ情報" ok)"),
-              run.out.end());
+    EXPECT_THAT(run.out, Contains("input ended"));
+    EXPECT_THAT(run.out, Contains(R"(dialog 100 "Sorvantiのﾊﾞｰｼﾞｮﾝ情報" ok)"));
     EXPECT_EQ(run.out.back(), R"(mci "close WaveFile" -> 0)");
 }
 

@@ -1,9 +1,8 @@
 // The scripted driver's account shows every packed volume the player writes, with its result.
 
-#include <array>
-#include <cstdio>
+#include "support/DriveRunner.h"
+
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -11,26 +10,14 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::runDrive;
 
-std::vector<std::string> runDriver(const std::string& environment, const std::string& script) {
-    auto scriptFile = fs::temp_directory_path() /
-                      ("sorvanti-volume-drive-" + std::to_string(::getpid()) + ".drive");
-    std::ofstream(scriptFile) << script;
-    std::string command =
-        environment + " '" + SORVANTI_DRIVE + "' '" + scriptFile.string() + "' 2>&1";
-    std::vector<std::string> lines;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        std::array<char, 512> buffer;
-        std::string pending;
-        while (std::fgets(buffer.data(), buffer.size(), pipe))
-            pending += buffer.data();
-        EXPECT_EQ(::pclose(pipe), 0) << pending;
-        for (std::size_t at = 0, end; (end = pending.find('\n', at)) != std::string::npos;
-             at = end + 1)
-            lines.push_back(pending.substr(at, end - at));
-    }
-    fs::remove(scriptFile);
-    return lines;
+// The driver's account, after checking that the run ended well.
+std::vector<std::string> runDriver(const std::vector<std::string>& environment,
+                                   const std::string& script) {
+    auto run = runDrive(script, {}, environment);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    return run.out;
 }
 
 // The volume writes and the boxes, in order.
@@ -50,7 +37,7 @@ const char* kScript = "drag 1020 4369\n"
 
 TEST(DriverVolume, AccountShowsEveryPackedWrite) {
     ASSERT_TRUE(fs::exists(SORVANTI_DRIVE)) << "build sorvanti-drive first";
-    auto events = volumeEvents(runDriver("SORVANTI_DRIVE_VOLUME=0x12345678", kScript));
+    auto events = volumeEvents(runDriver({"SORVANTI_DRIVE_VOLUME=0x12345678"}, kScript));
     const std::vector<std::string> expected{
         "volume set 0x12345678 -> 0", "volume set 0x12345678 -> 0", "volume set 0x12341111 -> 0",
         "volume set 0x0000FFFF -> 0", "volume set 0x12345678 -> 0", "ended IDCANCEL",
@@ -60,8 +47,9 @@ TEST(DriverVolume, AccountShowsEveryPackedWrite) {
 
 TEST(DriverVolume, RefusedWritesShowTheirResultAndTheBox) {
     ASSERT_TRUE(fs::exists(SORVANTI_DRIVE)) << "build sorvanti-drive first";
-    auto events = volumeEvents(runDriver(
-        "SORVANTI_DRIVE_VOLUME=0x12345678 SORVANTI_DRIVE_VOLUME_FAIL=1", "click 1019\nclose\n"));
+    auto events =
+        volumeEvents(runDriver({"SORVANTI_DRIVE_VOLUME=0x12345678", "SORVANTI_DRIVE_VOLUME_FAIL=1"},
+                               "click 1019\nclose\n"));
     const std::string box = "box \"sorvanti\" \"wave_out set volume error\" ok";
     const std::vector<std::string> expected{
         "volume set 0x12345678 -> 1",

@@ -3,9 +3,10 @@
 #include "mm/OutputVolume.h"
 #include "mm/volume/VolumeStateFile.h"
 #include "mm/volume/WaveOutVolumeFactory.h"
+#include "support/ScopedProcessState.h"
+#include "support/TempDirectory.h"
 
-#include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -16,35 +17,25 @@ namespace fs = std::filesystem;
 using mm::volume::SoftwareVolume;
 
 class SoftwareVolumeTest : public testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "sorvanti-volume-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_directory = pattern;
-        stateFile = m_directory / "sorvanti" / "volume";
-    }
-    void TearDown() override { fs::remove_all(m_directory); }
+    // First, as the state file lies in it.
+    testing_support::TempDirectory m_directory;
 
+protected:
     void writeStateFile(const std::string& bytes) {
         fs::create_directories(stateFile.parent_path());
-        std::ofstream(stateFile, std::ios::binary) << bytes;
+        testing_support::writeFile(stateFile, bytes);
     }
-    std::string stateFileText() const {
-        std::ifstream file(stateFile, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), {}};
-    }
+    std::string stateFileText() const { return testing_support::readFile(stateFile); }
     static std::uint32_t get(mm::WaveOutVolume& volume) {
         std::uint32_t packed = 0xDEADBEEF;
         EXPECT_EQ(volume.getVolume(packed), mm::MMSYSERR_NOERROR);
         return packed;
     }
 
-    fs::path directory() const { return m_directory; }
-    fs::path stateFile;
-    std::ostringstream diagnostics;
+    fs::path directory() const { return m_directory.path(); }
 
-private:
-    fs::path m_directory;
+    fs::path stateFile = m_directory.path() / "sorvanti" / "volume";
+    std::ostringstream diagnostics;
 };
 
 TEST_F(SoftwareVolumeTest, MissingFileStartsAtFullVolumeQuietly) {
@@ -79,12 +70,8 @@ TEST_F(SoftwareVolumeTest, VolumeOutlivesTheObjectAndReachesTheOutput) {
 }
 
 TEST_F(SoftwareVolumeTest, RestartOfTheProgramFindsTheVolumeInXdgStateHome) {
-    const char* savedState = std::getenv("XDG_STATE_HOME");
-    const char* savedBackend = std::getenv("SORVANTI_VOLUME");
-    std::string restoreState = savedState ? savedState : "";
-    std::string restoreBackend = savedBackend ? savedBackend : "";
-    ::setenv("XDG_STATE_HOME", directory().c_str(), 1);
-    ::setenv("SORVANTI_VOLUME", "software", 1);
+    testing_support::ScopedEnvironmentVariable stateHome("XDG_STATE_HOME", directory().string());
+    testing_support::ScopedEnvironmentVariable backend("SORVANTI_VOLUME", "software");
     {
         auto first = mm::volume::openWaveOutVolume();
         first->setVolume(0xABCD0123);
@@ -92,10 +79,6 @@ TEST_F(SoftwareVolumeTest, RestartOfTheProgramFindsTheVolumeInXdgStateHome) {
     auto second = mm::volume::openWaveOutVolume();
     EXPECT_EQ(get(*second), 0xABCD0123u);
     EXPECT_EQ(stateFileText(), "0xABCD0123\n");
-    second.reset();
-    savedState ? ::setenv("XDG_STATE_HOME", restoreState.c_str(), 1) : ::unsetenv("XDG_STATE_HOME");
-    savedBackend ? ::setenv("SORVANTI_VOLUME", restoreBackend.c_str(), 1)
-                 : ::unsetenv("SORVANTI_VOLUME");
 }
 
 TEST_F(SoftwareVolumeTest, FileNotUnderstoodStartsAtFullVolumeAndIsReplacedOnChange) {
@@ -133,7 +116,7 @@ TEST_F(SoftwareVolumeTest, UnreadableFileStartsAtFullVolume) {
 
 TEST_F(SoftwareVolumeTest, UnwritableStateDirectoryStillSetsTheVolumeAndSaysSoOnce) {
     // A plain file where the directory should be.
-    std::ofstream(directory() / "sorvanti") << "x";
+    testing_support::writeFile(directory() / "sorvanti", "x");
     SoftwareVolume volume(stateFile, diagnostics);
     EXPECT_EQ(volume.setVolume(0x11112222), mm::MMSYSERR_NOERROR);
     EXPECT_EQ(volume.setVolume(0x33334444), mm::MMSYSERR_NOERROR);

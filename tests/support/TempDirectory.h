@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+// The whole content of a file, byte for byte; empty when it cannot be read (tests poll for files
+// that do not exist yet).
+std::string readFile(const std::filesystem::path& path);
+
+// Replaces the file with exactly these bytes; a failure fails the running test.
+void writeFile(const std::filesystem::path& path, std::string_view bytes);
+
+// A fresh directory of one test, removed with everything in it afterwards. Throws when none can
+// be made, which fails the test before it runs anywhere else.
+class TempDirectory {
+public:
+    TempDirectory();
+    ~TempDirectory();
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    // The full path of a file in the directory.
+    std::string file(std::string_view name) const;
+    // Writes the bytes exactly as given and returns the file's full path.
+    std::string write(std::string_view name, std::string_view bytes) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+} // namespace testing_support
