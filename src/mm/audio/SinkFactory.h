@@ -1,0 +1,15 @@
+#pragma once
+
+#include "mm/audio/AudioSink.h"
+
+#include <memory>
+
+namespace mm::audio {
+
+enum class SinkKind { Sdl, Silent, Fast };
+
+std::unique_ptr<AudioSink> createSink(SinkKind kind);
+// SORVANTI_AUDIO_SINK: "sdl" (the default), "silent" or "fast".
+SinkKind sinkKindFromEnvironment();
+
+} // namespace mm::audio
