@@ -1,42 +1,36 @@
 #include "mm/audio/Resampler.h"
 
-#include <SDL.h>
+#include <samplerate.h>
 
 namespace mm::audio {
-namespace {
 
-constexpr int kFrameBytes = 2 * sizeof(float);
-
-} // namespace
-
-Resampler::Resampler(int fromRate, int toRate)
-    : m_stream(SDL_NewAudioStream(AUDIO_F32SYS, 2, fromRate, AUDIO_F32SYS, 2, toRate)) {}
+Resampler::Resampler(int fromRate, int toRate) : m_ratio(static_cast<double>(toRate) / fromRate) {
+    int error = 0;
+    m_state = src_new(SRC_SINC_FASTEST, 2, &error);
+}
 
 Resampler::~Resampler() {
-    if (m_stream)
-        SDL_FreeAudioStream(m_stream);
+    if (m_state)
+        src_delete(m_state);
 }
 
-void Resampler::put(const float* stereo, std::size_t frames) {
-    SDL_AudioStreamPut(m_stream, stereo, static_cast<int>(frames) * kFrameBytes);
+Resampler::Result Resampler::process(const float* input, std::size_t inputFrames, float* output,
+                                     std::size_t outputFrames, bool lastInput) {
+    SRC_DATA data{};
+    data.data_in = input;
+    data.input_frames = static_cast<long>(inputFrames);
+    data.data_out = output;
+    data.output_frames = static_cast<long>(outputFrames);
+    data.end_of_input = lastInput ? 1 : 0;
+    data.src_ratio = m_ratio;
+    if (src_process(m_state, &data) != 0)
+        return {inputFrames, 0}; // a broken filter ends the stream rather than spinning
+    return {static_cast<std::size_t>(data.input_frames_used),
+            static_cast<std::size_t>(data.output_frames_gen)};
 }
 
-void Resampler::flush() {
-    SDL_AudioStreamFlush(m_stream);
-}
-
-std::size_t Resampler::get(float* stereo, std::size_t frames) {
-    int got = SDL_AudioStreamGet(m_stream, stereo, static_cast<int>(frames) * kFrameBytes);
-    return got > 0 ? static_cast<std::size_t>(got / kFrameBytes) : 0;
-}
-
-std::size_t Resampler::available() const {
-    int bytes = SDL_AudioStreamAvailable(m_stream);
-    return bytes > 0 ? static_cast<std::size_t>(bytes / kFrameBytes) : 0;
-}
-
-void Resampler::clear() {
-    SDL_AudioStreamClear(m_stream);
+void Resampler::reset() {
+    src_reset(m_state);
 }
 
 } // namespace mm::audio

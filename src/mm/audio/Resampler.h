@@ -2,11 +2,11 @@
 
 #include <cstddef>
 
-typedef struct _SDL_AudioStream SDL_AudioStream;
+typedef struct SRC_STATE_tag SRC_STATE;
 
 namespace mm::audio {
 
-// Converts interleaved stereo float from one rate to another (SDL's resampler).
+// Converts interleaved stereo float from one rate to another (libsamplerate, fastest sinc).
 class Resampler {
 public:
     Resampler(int fromRate, int toRate);
@@ -14,16 +14,22 @@ public:
     Resampler(const Resampler&) = delete;
     Resampler& operator=(const Resampler&) = delete;
 
-    bool valid() const { return m_stream != nullptr; }
-    void put(const float* stereo, std::size_t frames);
-    // After the last put: lets the remaining frames out.
-    void flush();
-    std::size_t get(float* stereo, std::size_t frames);
-    std::size_t available() const;
-    void clear();
+    bool valid() const { return m_state != nullptr; }
+
+    struct Result {
+        std::size_t used = 0;      // input frames taken
+        std::size_t generated = 0; // output frames written
+    };
+    // With `lastInput` set the filter's tail comes out too; once nothing more is generated the
+    // stream is drained.
+    Result process(const float* input, std::size_t inputFrames, float* output,
+                   std::size_t outputFrames, bool lastInput);
+    // Forgets everything held, for a new position.
+    void reset();
 
 private:
-    SDL_AudioStream* m_stream;
+    SRC_STATE* m_state = nullptr;
+    double m_ratio;
 };
 
 } // namespace mm::audio

@@ -5,7 +5,7 @@
 namespace mm::audio {
 
 Voice::Voice(decode::AudioDecoder& decoder, int outputRate)
-    : m_decoder(decoder), m_outputRate(outputRate), m_endFrame(decoder.lengthFrames()) {
+    : m_decoder(decoder), m_endFrame(decoder.lengthFrames()) {
     if (decoder.rate() != outputRate) {
         m_resampler = std::make_unique<Resampler>(decoder.rate(), outputRate);
         if (!m_resampler->valid())
@@ -17,17 +17,22 @@ void Voice::seek(std::int64_t frame) {
     auto reached = m_decoder.seek(frame);
     m_position.store(reached, std::memory_order_relaxed);
     m_decoded = reached;
-    m_flushed = false;
     m_finished.store(false, std::memory_order_relaxed);
+    restartResampler();
+}
+
+void Voice::restartResampler() {
+    m_inputStart = m_inputFrames = 0;
+    m_inputEnded = false;
     if (m_resampler)
-        m_resampler->clear();
+        m_resampler->reset();
 }
 
 void Voice::setEndFrame(std::int64_t frame) {
     m_endFrame = frame;
-    if (m_decoded < frame) {
-        m_flushed = false;
+    if (m_decoded < frame && m_finished.load(std::memory_order_relaxed)) {
         m_finished.store(false, std::memory_order_relaxed);
+        restartResampler();
     }
 }
 
@@ -52,24 +57,22 @@ std::size_t Voice::decode(float* stereo, std::size_t frames) {
 }
 
 std::size_t Voice::resample(float* stereo, std::size_t frames) {
-    std::size_t produced = 0;
     constexpr std::size_t kChunk = 1024;
-    m_scratchStereo.resize(2 * kChunk);
+    m_input.resize(2 * kChunk);
+    std::size_t produced = 0;
     while (produced < frames) {
-        produced += m_resampler->get(stereo + 2 * produced, frames - produced);
-        if (produced == frames || m_flushed) {
-            if (m_flushed)
-                break;
-            continue;
+        if (m_inputFrames == 0 && !m_inputEnded) {
+            m_inputStart = 0;
+            m_inputFrames = decode(m_input.data(), kChunk);
+            m_inputEnded = m_inputFrames == 0;
         }
-        std::size_t got = decode(m_scratchStereo.data(), kChunk);
-        if (got == 0) {
-            m_resampler->flush();
-            m_flushed = true;
-            produced += m_resampler->get(stereo + 2 * produced, frames - produced);
-            break;
-        }
-        m_resampler->put(m_scratchStereo.data(), got);
+        auto result = m_resampler->process(m_input.data() + 2 * m_inputStart, m_inputFrames,
+                                           stereo + 2 * produced, frames - produced, m_inputEnded);
+        m_inputStart += result.used;
+        m_inputFrames -= result.used;
+        produced += result.generated;
+        if (m_inputEnded && result.generated == 0)
+            break; // drained
     }
     return produced;
 }
@@ -87,10 +90,9 @@ std::size_t Voice::render(float* stereo, std::size_t frames, Mix mix) {
         for (std::size_t index = 0; index < 2 * got; ++index)
             stereo[index] += target[index];
     if (m_resampler) {
-        // Decoder frames that the output has reached, less what still waits in the resampler.
-        auto pending =
-            static_cast<std::int64_t>(m_resampler->available()) * m_decoder.rate() / m_outputRate;
-        m_position.store(std::max<std::int64_t>(0, m_decoded - pending), std::memory_order_relaxed);
+        // Decoder frames read, less those still waiting for the resampler.
+        auto waiting = static_cast<std::int64_t>(m_inputFrames);
+        m_position.store(std::max<std::int64_t>(0, m_decoded - waiting), std::memory_order_relaxed);
     } else {
         m_position.store(m_decoded, std::memory_order_relaxed);
     }

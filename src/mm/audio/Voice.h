@@ -35,17 +35,20 @@ public:
 private:
     std::size_t decode(float* stereo, std::size_t frames);
     std::size_t resample(float* stereo, std::size_t frames);
+    void restartResampler();
 
     decode::AudioDecoder& m_decoder;
-    int m_outputRate;
     std::unique_ptr<Resampler> m_resampler; // only when the rates differ
     std::atomic<std::int64_t> m_position{0};
     std::atomic<bool> m_finished{false};
     std::int64_t m_endFrame;
-    std::int64_t m_decoded = 0; // decoder frames read (ahead of m_position while resampling)
-    bool m_flushed = false;
-    std::vector<float> m_scratch;       // mono frames
-    std::vector<float> m_scratchStereo; // decoder frames on their way to the resampler
+    std::int64_t m_decoded = 0;   // decoder frames read (ahead of m_position while resampling)
+    std::vector<float> m_scratch; // mono frames
+    // Decoded frames on their way to the resampler.
+    std::vector<float> m_input;
+    std::size_t m_inputStart = 0;
+    std::size_t m_inputFrames = 0;
+    bool m_inputEnded = false;
     std::vector<float> m_mixBuffer;
 };
 

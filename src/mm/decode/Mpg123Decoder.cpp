@@ -34,6 +34,10 @@ OpenedDecoder Mpg123Decoder::open(const std::string& path) {
     mpg123_handle* handle = decoder->m_handle;
     // MPG123_FLAGS would replace the defaults and switch gapless decoding off.
     mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
+    // After a seek the frames before the target are decoded first, to fill the bit reservoir
+    // that the target frame draws on. The default two are too few for low-rate VBR passages,
+    // whose reservoir reaches further back: the first frames would come out as noise.
+    mpg123_param(handle, MPG123_PREFRAMES, 12, 0.0);
     mpg123_format_none(handle);
     const long* rates = nullptr;
     size_t rateCount = 0;
