@@ -14,7 +14,7 @@ class FastSink : public AudioSink {
 public:
     struct Options {
         int rate = 44100;
-        std::size_t period = 256;
+        std::size_t period = 1024;
         bool capture = false; // keep every frame rendered, for tests that look at the output
     };
     FastSink() : FastSink(Options{}) {}
