@@ -1,10 +1,13 @@
 #include "mm/SoundStatus.h"
 #include "mm/audio/SilentSink.h"
+#include "mm/audio/SinkFactory.h"
 #include "mm/mci/MciInterpreter.h"
 #include "support/SoundFixture.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <thread>
 
 using testing_support::SoundFixture;
 
@@ -95,6 +98,62 @@ TEST(Engine, FallsBackToSilenceWhenTheDeviceFails) {
     EXPECT_EQ(said, "sound: no usable sound device (no card); playing silently\n");
     EXPECT_EQ(engine.outputStatus(), "silent: no usable sound device (no card)");
     EXPECT_EQ(engine.sink().describe(), "silent");
+}
+
+} // namespace
+
+namespace {
+
+// The fast sink of a program started with SORVANTI_AUDIO_SINK=fast runs by itself: a song
+// completes without anyone driving it, long before its real length.
+TEST(Engine, FastSinkOnItsOwnCompletesSongs) {
+    SoundFixture media;
+    media.toneWav("long.wav", 30.0);
+    mm::mci::MciInterpreter mci(mm::audio::createSink(mm::audio::SinkKind::Fast));
+    testing_support::PostedMessages posted;
+    ASSERT_EQ(mci.sendString("open long.wav type waveaudio alias WaveFile", posted.window()), 0u);
+    auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(mci.sendString("play WaveFile notify", posted.window()), 0u);
+    std::vector<ui::Message> messages;
+    while (messages.empty() &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(20)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        messages = posted.take();
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].wParam, 1u);
+    std::string position;
+    ASSERT_EQ(mci.sendString("status WaveFile position", position, nullptr), 0u);
+    EXPECT_EQ(position, "30000");
+}
+
+TEST(Engine, SinkChosenByTheEnvironment) {
+    struct Row {
+        const char* value;
+        mm::audio::SinkKind kind;
+        bool warns;
+    };
+    for (const Row& row : {Row{nullptr, mm::audio::SinkKind::Sdl, false},
+                           Row{"sdl", mm::audio::SinkKind::Sdl, false},
+                           Row{"silent", mm::audio::SinkKind::Silent, false},
+                           Row{"fast", mm::audio::SinkKind::Fast, false},
+                           Row{"loud", mm::audio::SinkKind::Sdl, true}}) {
+        const char* saved = std::getenv("SORVANTI_AUDIO_SINK");
+        std::string keep = saved ? saved : "";
+        if (row.value)
+            ::setenv("SORVANTI_AUDIO_SINK", row.value, 1);
+        else
+            ::unsetenv("SORVANTI_AUDIO_SINK");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(mm::audio::sinkKindFromEnvironment(), row.kind)
+            << (row.value ? row.value : "unset");
+        auto said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.rfind("sound: ", 0) == 0, row.warns) << said;
+        if (saved)
+            ::setenv("SORVANTI_AUDIO_SINK", keep.c_str(), 1);
+        else
+            ::unsetenv("SORVANTI_AUDIO_SINK");
+    }
 }
 
 } // namespace

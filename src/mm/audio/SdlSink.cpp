@@ -2,12 +2,17 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <alsa/asoundlib.h>
 #include <cstring>
 
 namespace mm::audio {
 namespace {
 
 constexpr int kCallbackFrames = 512;
+
+// ALSA writes its own lines to stderr while SDL probes for a device; without a card that is a
+// screenful. We say once what happened ourselves.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 } // namespace
 
@@ -18,6 +23,7 @@ SdlSink::~SdlSink() {
 }
 
 bool SdlSink::start(RenderSource& source, std::string& error) {
+    snd_lib_error_set_handler(quietAlsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;

@@ -14,8 +14,11 @@ std::unique_ptr<AudioSink> createSink(SinkKind kind) {
     switch (kind) {
     case SinkKind::Silent:
         return std::make_unique<SilentSink>();
-    case SinkKind::Fast:
-        return std::make_unique<FastSink>();
+    case SinkKind::Fast: {
+        FastSink::Options options;
+        options.drive = FastSink::Drive::ByItself;
+        return std::make_unique<FastSink>(options);
+    }
     case SinkKind::Sdl:
         break;
     }
