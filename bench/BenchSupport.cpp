@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include <mpg123.h>
+
 namespace bench {
 
 Mailbox::Mailbox()
@@ -39,6 +41,20 @@ FastService::FastService(std::size_t period) {
 
 std::string quoted(const std::string& path) {
     return "\"" + path + "\"";
+}
+
+mpg123_handle* openBareMpg123(const std::string& path) {
+    mpg123_handle* handle = mpg123_new(nullptr, nullptr);
+    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0);
+    mpg123_format_none(handle);
+    mpg123_format(handle, 44100, MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    mpg123_open(handle, path.c_str());
+    return handle;
+}
+
+void closeBareMpg123(mpg123_handle* handle) {
+    mpg123_close(handle);
+    mpg123_delete(handle);
 }
 
 } // namespace bench

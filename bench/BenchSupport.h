@@ -12,6 +12,8 @@
 #include <mutex>
 #include <optional>
 
+typedef struct mpg123_handle_struct mpg123_handle;
+
 namespace bench {
 
 // A window that keeps what is posted to it and lets a thread wait for it.
@@ -37,5 +39,9 @@ struct FastService {
 };
 
 std::string quoted(const std::string& path);
+
+// libmpg123 as a plain program would use it: its own reader, gapless, float stereo at 44.1 kHz.
+mpg123_handle* openBareMpg123(const std::string& path);
+void closeBareMpg123(mpg123_handle* handle);
 
 } // namespace bench

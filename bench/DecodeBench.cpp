@@ -39,18 +39,13 @@ void BM_BareMpg123(benchmark::State& state) {
     const auto& path = mediaPath(Media::Mp3Vbr60);
     std::vector<float> block(2 * kBlock);
     for (auto _ : state) {
-        mpg123_handle* handle = mpg123_new(nullptr, nullptr);
-        mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0);
-        mpg123_format_none(handle);
-        mpg123_format(handle, 44100, MPG123_STEREO, MPG123_ENC_FLOAT_32);
-        mpg123_open(handle, path.c_str());
+        mpg123_handle* handle = openBareMpg123(path);
         size_t done = 0;
         int result;
         do
             result = mpg123_read(handle, block.data(), block.size() * sizeof(float), &done);
         while (result == MPG123_OK || result == MPG123_NEW_FORMAT);
-        mpg123_close(handle);
-        mpg123_delete(handle);
+        closeBareMpg123(handle);
     }
     reportAudio(state);
 }

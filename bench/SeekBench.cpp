@@ -97,14 +97,9 @@ void BM_OpenSeekLongMp3(benchmark::State& state) {
 void BM_BareOpenSeekLongMp3(benchmark::State& state) {
     const auto& path = mediaPath(Media::Mp3Long);
     for (auto _ : state) {
-        mpg123_handle* handle = mpg123_new(nullptr, nullptr);
-        mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0);
-        mpg123_format_none(handle);
-        mpg123_format(handle, 44100, MPG123_STEREO, MPG123_ENC_FLOAT_32);
-        mpg123_open(handle, path.c_str());
+        mpg123_handle* handle = openBareMpg123(path);
         benchmark::DoNotOptimize(mpg123_seek(handle, 480L * 44100, SEEK_SET));
-        mpg123_close(handle);
-        mpg123_delete(handle);
+        closeBareMpg123(handle);
     }
 }
 

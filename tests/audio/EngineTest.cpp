@@ -68,12 +68,7 @@ TEST(Engine, SilentSinkPlaysInRealTimeAndSaysSo) {
     ASSERT_EQ(mci.sendString("open short.wav type waveaudio alias WaveFile", posted.window()), 0u);
     auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(mci.sendString("play WaveFile notify", posted.window()), 0u);
-    std::vector<ui::Message> messages;
-    while (messages.empty() &&
-           std::chrono::steady_clock::now() - started < std::chrono::seconds(10)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        messages = posted.take();
-    }
+    auto messages = posted.waitFor(std::chrono::seconds(10));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].wParam, 1u);
     // Not before the sound could have been played.
@@ -112,14 +107,8 @@ TEST(Engine, FastSinkOnItsOwnCompletesSongs) {
     mm::mci::MciInterpreter mci(mm::audio::createSink(mm::audio::SinkKind::Fast));
     testing_support::PostedMessages posted;
     ASSERT_EQ(mci.sendString("open long.wav type waveaudio alias WaveFile", posted.window()), 0u);
-    auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(mci.sendString("play WaveFile notify", posted.window()), 0u);
-    std::vector<ui::Message> messages;
-    while (messages.empty() &&
-           std::chrono::steady_clock::now() - started < std::chrono::seconds(20)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        messages = posted.take();
-    }
+    auto messages = posted.waitFor(std::chrono::seconds(20));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].wParam, 1u);
     std::string position;

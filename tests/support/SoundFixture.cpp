@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 namespace testing_support {
 namespace {
@@ -42,6 +43,16 @@ std::vector<ui::Message> PostedMessages::take() {
     std::vector<ui::Message> taken(m_messages.begin(), m_messages.end());
     m_messages.clear();
     return taken;
+}
+
+std::vector<ui::Message> PostedMessages::waitFor(std::chrono::milliseconds deadline) {
+    auto until = std::chrono::steady_clock::now() + deadline;
+    auto messages = take();
+    while (messages.empty() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        messages = take();
+    }
+    return messages;
 }
 
 SoundFixture::SoundFixture()

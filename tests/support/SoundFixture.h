@@ -4,6 +4,7 @@
 #include "mm/mci/MciInterpreter.h"
 #include "ui/MessagePort.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -34,6 +35,8 @@ public:
     PostedMessages();
     const ui::WindowRef& window() const { return m_window; }
     std::vector<ui::Message> take();
+    // For posts from a sink's own thread: what arrives within the deadline (empty when nothing).
+    std::vector<ui::Message> waitFor(std::chrono::milliseconds deadline);
 
 private:
     std::mutex m_mutex;

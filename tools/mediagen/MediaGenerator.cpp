@@ -11,12 +11,21 @@
 
 namespace mediagen {
 
-void writeIndexWav(const std::string& path, std::int64_t frames, int rate) {
+namespace {
+
+// A 16-bit stereo WAV open for writing, or nullptr.
+SNDFILE* createWav(const std::string& path, int rate) {
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = 2;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    return sf_open(path.c_str(), SFM_WRITE, &info);
+}
+
+} // namespace
+
+void writeIndexWav(const std::string& path, std::int64_t frames, int rate) {
+    SNDFILE* file = createWav(path, rate);
     if (!file)
         return;
     std::vector<short> block;
@@ -62,11 +71,7 @@ Frames sweep(double seconds, int rate, double fromHz, double toHz, double amplit
 }
 
 bool writeWav(const std::string& path, const Frames& frames, int rate) {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    SNDFILE* file = createWav(path, rate);
     if (!file)
         return false;
     auto count = static_cast<sf_count_t>(frames.size() / 2);

@@ -123,92 +123,82 @@ MciError MciInterpreter::stop(const MciCommand& command, std::string&,
         notifyDone(command, callback, 0);
         return 0;
     }
-    auto* device = find(command.device);
-    if (!device)
-        return MCIERR_INVALID_DEVICE_NAME;
-    device->stop();
-    notifyDone(command, callback, device->id());
-    return 0;
+    return onDevice(command, callback, [](MciDevice& device) {
+        device.stop();
+        return MciError{0};
+    });
 }
 
 MciError MciInterpreter::pause(const MciCommand& command, std::string&,
                                const ui::WindowRef& callback) {
-    auto* device = find(command.device);
-    if (!device)
-        return MCIERR_INVALID_DEVICE_NAME;
-    device->pause();
-    notifyDone(command, callback, device->id());
-    return 0;
+    return onDevice(command, callback, [](MciDevice& device) {
+        device.pause();
+        return MciError{0};
+    });
 }
 
 MciError MciInterpreter::resume(const MciCommand& command, std::string&,
                                 const ui::WindowRef& callback) {
-    auto* device = find(command.device);
-    if (!device)
-        return MCIERR_INVALID_DEVICE_NAME;
-    device->resume();
-    notifyDone(command, callback, device->id());
-    return 0;
+    return onDevice(command, callback, [](MciDevice& device) {
+        device.resume();
+        return MciError{0};
+    });
 }
 
 MciError MciInterpreter::seek(const MciCommand& command, std::string&,
                               const ui::WindowRef& callback) {
-    auto* device = find(command.device);
-    if (!device)
-        return MCIERR_INVALID_DEVICE_NAME;
-    if (!command.to)
-        return MCIERR_MISSING_PARAMETER;
-    if (auto error = device->seek(*command.to))
-        return error;
-    notifyDone(command, callback, device->id());
-    return 0;
+    return onDevice(command, callback, [&](MciDevice& device) {
+        return command.to ? device.seek(*command.to) : MCIERR_MISSING_PARAMETER;
+    });
 }
+
+namespace {
+
+std::string modeText(MciDevice::Mode mode) {
+    switch (mode) {
+    case MciDevice::Mode::Playing:
+        return "playing";
+    case MciDevice::Mode::Paused:
+        return "paused";
+    case MciDevice::Mode::Stopped:
+        break;
+    }
+    return "stopped";
+}
+
+} // namespace
 
 MciError MciInterpreter::status(const MciCommand& command, std::string& returned,
                                 const ui::WindowRef& callback) {
-    auto* device = find(command.device);
-    if (!device)
-        return MCIERR_INVALID_DEVICE_NAME;
-    if (!command.item)
-        return MCIERR_MISSING_PARAMETER;
-    switch (*command.item) {
-    case StatusItem::Position:
-        returned = std::to_string(device->positionMs());
-        break;
-    case StatusItem::Length:
-        returned = std::to_string(device->lengthMs());
-        break;
-    case StatusItem::Mode:
-        switch (device->mode()) {
-        case MciDevice::Mode::Playing:
-            returned = "playing";
+    return onDevice(command, callback, [&](MciDevice& device) {
+        if (!command.item)
+            return MCIERR_MISSING_PARAMETER;
+        switch (*command.item) {
+        case StatusItem::Position:
+            returned = std::to_string(device.positionMs());
             break;
-        case MciDevice::Mode::Paused:
-            returned = "paused";
+        case StatusItem::Length:
+            returned = std::to_string(device.lengthMs());
             break;
-        case MciDevice::Mode::Stopped:
-            returned = "stopped";
+        case StatusItem::Mode:
+            returned = modeText(device.mode());
             break;
         }
-        break;
-    }
-    notifyDone(command, callback, device->id());
-    return 0;
+        return MciError{0};
+    });
 }
 
 MciError MciInterpreter::set(const MciCommand& command, std::string&,
                              const ui::WindowRef& callback) {
-    auto* device = find(command.device);
-    if (!device)
-        return MCIERR_INVALID_DEVICE_NAME;
-    if (!command.timeFormat)
-        return MCIERR_MISSING_PARAMETER;
-    // Milliseconds is the only time format; it is also the default.
-    if (!equalsIgnoringCase(*command.timeFormat, "milliseconds") &&
-        !equalsIgnoringCase(*command.timeFormat, "ms"))
-        return MCIERR_BAD_TIME_FORMAT;
-    notifyDone(command, callback, device->id());
-    return 0;
+    return onDevice(command, callback, [&](MciDevice&) {
+        if (!command.timeFormat)
+            return MCIERR_MISSING_PARAMETER;
+        // Milliseconds is the only time format; it is also the default.
+        if (!equalsIgnoringCase(*command.timeFormat, "milliseconds") &&
+            !equalsIgnoringCase(*command.timeFormat, "ms"))
+            return MCIERR_BAD_TIME_FORMAT;
+        return MciError{0};
+    });
 }
 
 } // namespace mm::mci

@@ -5,6 +5,7 @@
 #include "mm/audio/AudioSink.h"
 #include "mm/mci/MciCommand.h"
 #include "mm/mci/MciDevice.h"
+#include "mm/mci/MciErrors.h"
 
 #include <memory>
 #include <string>
@@ -47,6 +48,17 @@ private:
     unsigned freeId() const;
     // A command other than play that asked for notify is told at once that it is done.
     void notifyDone(const MciCommand& command, const ui::WindowRef& callback, unsigned deviceId);
+    // Runs `action` (returning 0 or an error) on the device the command names, then notifies.
+    template <typename Action>
+    MciError onDevice(const MciCommand& command, const ui::WindowRef& callback, Action action) {
+        auto* device = find(command.device);
+        if (!device)
+            return MCIERR_INVALID_DEVICE_NAME;
+        if (auto error = action(*device))
+            return error;
+        notifyDone(command, callback, device->id());
+        return 0;
+    }
 
     std::unique_ptr<audio::AudioEngine> m_engine; // outlives the devices
     std::vector<std::unique_ptr<MciDevice>> m_devices;
