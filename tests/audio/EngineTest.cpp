@@ -1,6 +1,7 @@
 #include "mm/SoundStatus.h"
 #include "mm/audio/SilentSink.h"
 #include "mm/audio/SinkFactory.h"
+#include "mm/decode/SynthPool.h"
 #include "mm/mci/MciInterpreter.h"
 #include "support/SoundFixture.h"
 
@@ -114,6 +115,21 @@ TEST(Engine, FastSinkOnItsOwnCompletesSongs) {
     std::string position;
     ASSERT_EQ(mci.sendString("status WaveFile position", position, nullptr), 0u);
     EXPECT_EQ(position, "30000");
+}
+
+TEST(Engine, SoundFontFromTheEnvironmentOrTheSystem) {
+    const char* saved = std::getenv("SORVANTI_SOUNDFONT");
+    std::string keep = saved ? saved : "";
+    SoundFixture media;
+    media.tuneMidi("not-really.sf2", 1);
+    ::setenv("SORVANTI_SOUNDFONT", media.folder.file("not-really.sf2").c_str(), 1);
+    EXPECT_EQ(mm::decode::SynthPool::soundFontPath(), media.folder.file("not-really.sf2"));
+    ::setenv("SORVANTI_SOUNDFONT", media.folder.file("missing.sf2").c_str(), 1);
+    EXPECT_EQ(mm::decode::SynthPool::soundFontPath(), std::nullopt);
+    ::unsetenv("SORVANTI_SOUNDFONT");
+    EXPECT_EQ(mm::decode::SynthPool::soundFontPath(), "/usr/share/sounds/sf2/default-GM.sf2");
+    if (saved)
+        ::setenv("SORVANTI_SOUNDFONT", keep.c_str(), 1);
 }
 
 TEST(Engine, SinkChosenByTheEnvironment) {

@@ -87,6 +87,14 @@ TEST_F(MciInterpreterTest, OpenWithoutTypeChoosesByContentAndIsNamedByItsElement
     EXPECT_EQ(sound.mci.openDevices(), 0u);
 }
 
+TEST_F(MciInterpreterTest, QuotedNamesMayHoldBlanks) {
+    sound.toneWav("my song.wav", 0.2);
+    EXPECT_EQ(sound.send("open my song.wav type waveaudio alias WaveFile"),
+              MCIERR_UNRECOGNIZED_KEYWORD);
+    ASSERT_EQ(sound.send("open \"my song.wav\" type waveaudio alias WaveFile"), 0u);
+    EXPECT_EQ(sound.status("status WaveFile length"), "200");
+}
+
 TEST_F(MciInterpreterTest, DeviceIdsAreSmallAndReused) {
     sound.toneWav("a.wav", 0.2);
     ASSERT_EQ(sound.send("open a.wav type waveaudio alias First"), 0u);
