@@ -194,7 +194,9 @@ bool DriveScript::run(const std::string& line, HeadlessDialogHost& host) {
                 complain("answer takes ok, yes, no, cancel or file PATH");
         } else if (verb == "wait") {
             auto milliseconds = number(0);
-            if (milliseconds && *milliseconds >= 0)
+            if (milliseconds && *milliseconds >= 0 && m_wait)
+                m_wait(std::chrono::milliseconds(*milliseconds), host);
+            else if (milliseconds && *milliseconds >= 0)
                 host.advanceClock(std::chrono::milliseconds(*milliseconds));
             else
                 complain("wait needs milliseconds");

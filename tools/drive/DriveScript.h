@@ -2,6 +2,8 @@
 
 #include "ui/headless/HeadlessWindowSystem.h"
 
+#include <chrono>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -18,6 +20,10 @@ public:
 
     bool next(ui::headless::HeadlessDialogHost& host) override;
 
+    // How `wait` lets time pass; without one only the dialog's clock moves.
+    using Wait = std::function<void(std::chrono::milliseconds, ui::headless::HeadlessDialogHost&)>;
+    void setWait(Wait wait) { m_wait = std::move(wait); }
+
     // After the dialog has gone: the state as it was when it ended, and the events since.
     void printFinalAccount();
     bool hadErrors() const { return m_errors > 0; }
@@ -31,6 +37,7 @@ private:
     std::ostream& m_out;
     std::ostream& m_errorStream;
     ui::headless::HeadlessWindowSystem& m_system;
+    Wait m_wait;
     std::vector<std::string> m_lastState;
     int m_lineNumber = 0;
     int m_errors = 0;

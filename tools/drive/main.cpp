@@ -2,6 +2,7 @@
 // and prints what a user would see.
 
 #include "DriveScript.h"
+#include "RealSound.h"
 #include "app/PlayerApp.h"
 #include "mm/fake/RecordingMci.h"
 #include "mm/fake/RecordingVolume.h"
@@ -56,8 +57,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (mciKind != "fake") {
-        std::cerr << "sorvanti-drive: --mci=" << mciKind << " is not available in this build\n";
+    if (mciKind != "fake" && mciKind != "real") {
+        usage();
         return 2;
     }
 
@@ -74,7 +75,10 @@ int main(int argc, char** argv) {
 
     recording::EventLog log;
     ui::headless::HeadlessWindowSystem windows(log);
-    mm::fake::RecordingMci mci(&log);
+    std::optional<drive::RealSound> realSound;
+    if (mciKind == "real")
+        realSound.emplace();
+    mm::fake::RecordingMci mci(&log, realSound ? &realSound->service() : nullptr);
     mm::fake::RecordingVolume volume(startupVolume(), &log);
     const char* failVolume = std::getenv("SORVANTI_DRIVE_VOLUME_FAIL");
     volume.setFailWrites(failVolume && std::strcmp(failVolume, "1") == 0);
@@ -89,6 +93,8 @@ int main(int argc, char** argv) {
     ui::setApplicationName("sorvanti");
 
     drive::DriveScript driver(*script, std::cout, std::cerr, windows);
+    if (realSound)
+        driver.setWait([&](auto duration, auto& host) { realSound->wait(duration, host); });
     windows.setInput(&driver);
     theApp.InitInstance();
     driver.printFinalAccount();

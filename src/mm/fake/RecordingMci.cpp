@@ -23,7 +23,9 @@ bool isOpen(std::string_view command) {
 
 MciError RecordingMci::sendString(std::string_view command, const ui::WindowRef& callback) {
     MciError result = 0;
-    if (isOpen(command)) {
+    if (m_forward) {
+        result = m_forward->sendString(command, callback);
+    } else if (isOpen(command)) {
         std::error_code error;
         auto element = openedElement(command);
         if (element.empty() || !std::filesystem::is_regular_file(element, error))

@@ -10,10 +10,12 @@ namespace mm::fake {
 
 // Records every command string and answers 0, except an open naming a file that does not exist
 // (relative to the working directory), which fails as MCI would. Completions come only from
-// whoever drives the test.
+// whoever drives the test. Given a real service to forward to, it records that service's answers
+// instead (the scripted driver with real sound).
 class RecordingMci : public MciService {
 public:
-    explicit RecordingMci(recording::EventLog* log = nullptr) : m_log(log) {}
+    explicit RecordingMci(recording::EventLog* log = nullptr, MciService* forward = nullptr)
+        : m_log(log), m_forward(forward) {}
 
     MciError sendString(std::string_view command, const ui::WindowRef& callback) override;
 
@@ -30,6 +32,7 @@ public:
 
 private:
     recording::EventLog* m_log;
+    MciService* m_forward;
     std::vector<Call> m_calls;
     ui::WindowRef m_lastCallback;
 };

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "mm/audio/AudioSink.h"
+#include "mm/audio/Voice.h"
+#include "ui/MessagePort.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mm::audio {
+
+// Who is told when a play ends: MM_MCINOTIFY to `window` with the code and `deviceId`.
+struct Completion {
+    ui::WindowRef window;
+    long deviceId = 0;
+
+    void post(unsigned code) const;
+};
+
+// Plays voices into one sink that is started once and kept. The UI thread starts and stops
+// voices; the sink's thread renders them. A voice started with a completion has it posted with
+// code 1 once its last frame has gone out; a completion that the owner takes back (stop, close,
+// another play) is the owner's to post with another code. Each completion is posted exactly once.
+class AudioEngine : public RenderSource {
+public:
+    // Starts the sink; when it cannot be used, falls back to the silent sink and says so once.
+    explicit AudioEngine(std::unique_ptr<AudioSink> sink);
+    ~AudioEngine() override;
+    AudioEngine(const AudioEngine&) = delete;
+    AudioEngine& operator=(const AudioEngine&) = delete;
+
+    int rate() const { return m_rate; }
+    AudioSink& sink() { return *m_sink; }
+    // Which output plays the sound, for the user.
+    const std::string& outputStatus() const { return m_status; }
+
+    // UI thread. Starts the voice (or lets it play on); returns the completion it had, if any.
+    std::optional<Completion> start(Voice& voice, std::optional<Completion> completion);
+    // UI thread. Stops the voice; after return the sink no longer touches it. Returns the
+    // completion that had not been posted.
+    std::optional<Completion> stop(Voice& voice);
+    bool isPlaying(const Voice& voice) const;
+    // UI thread. Returns once the voice no longer plays (a play that waits for its end).
+    void waitUntilStopped(const Voice& voice);
+
+    // Frames rendered since the start, and where the last song-end was: for measuring gaps.
+    struct Counters {
+        std::int64_t rendered = 0;
+        std::int64_t lastSongEnd = -1;    // output frame after the last frame of a notified play
+        std::int64_t lastVoiceStart = -1; // output frame of the first frame of the latest start
+    };
+    Counters counters() const;
+
+    // RenderSource
+    Rendered render(float* stereo, std::size_t frames) override;
+    void markPlayed(std::int64_t frame) override;
+    bool waitForSound(std::chrono::steady_clock::time_point until) override;
+    bool isPlaying() const override;
+
+private:
+    struct Playing {
+        Voice* voice;
+        std::optional<Completion> completion;
+        bool started; // has rendered a frame since start()
+    };
+    struct Due {
+        Voice* voice;
+        Completion completion;
+        std::int64_t frame;
+    };
+
+    std::unique_ptr<AudioSink> m_sink;
+    int m_rate = 0;
+    std::string m_status;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Playing> m_playing;
+    std::vector<Due> m_due; // ended, posted once the device has played their last frame
+    Counters m_counters;
+};
+
+} // namespace mm::audio

@@ -1,0 +1,66 @@
+#include "mm/audio/PacedRenderer.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace mm::audio {
+
+PacedRenderer::PacedRenderer(RenderSource& source, Device& device, Timing timing)
+    : m_source(source), m_device(device), m_timing(timing) {}
+
+PacedRenderer::~PacedRenderer() {
+    stop();
+}
+
+void PacedRenderer::start() {
+    m_stopping = false;
+    m_thread = std::thread([this] { run(); });
+}
+
+void PacedRenderer::stop() {
+    m_stopping = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void PacedRenderer::run() {
+    using Clock = std::chrono::steady_clock;
+    auto framesToTime = [this](std::int64_t frames) {
+        return std::chrono::microseconds(frames * 1'000'000 / m_timing.rate);
+    };
+    const auto shortWait = std::chrono::microseconds(500);
+    std::vector<float> block(2 * m_timing.period);
+    std::int64_t rendered = 0;
+    std::int64_t holdUntil = -1;
+    while (!m_stopping.load()) {
+        std::int64_t consumed = m_device.framesConsumed();
+        m_source.markPlayed(consumed + static_cast<std::int64_t>(m_timing.completionLead));
+        const bool playing = m_source.isPlaying();
+        if (holdUntil >= 0) {
+            if (!playing && consumed < holdUntil) {
+                m_source.waitForSound(Clock::now() + shortWait);
+                continue;
+            }
+            holdUntil = -1;
+        }
+        std::int64_t queued = rendered - consumed;
+        auto target = static_cast<std::int64_t>(playing ? m_timing.capacity : m_timing.idleFill);
+        std::int64_t excess = queued + static_cast<std::int64_t>(m_timing.period) - target;
+        if (excess > 0) {
+            auto wait = std::clamp(framesToTime(excess), std::chrono::microseconds(200),
+                                   framesToTime(static_cast<std::int64_t>(m_timing.period)));
+            if (playing)
+                std::this_thread::sleep_for(wait);
+            else
+                m_source.waitForSound(Clock::now() + wait);
+            continue;
+        }
+        auto result = m_source.render(block.data(), m_timing.period);
+        m_device.write(block.data(), result.frames);
+        rendered += static_cast<std::int64_t>(result.frames);
+        if (result.songEnded)
+            holdUntil = rendered - static_cast<std::int64_t>(m_timing.holdMargin);
+    }
+}
+
+} // namespace mm::audio

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "mm/audio/AudioSink.h"
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace mm::audio {
+
+// The thread that keeps a device's buffer filled from the engine, for sinks that play in real
+// time. While something plays it keeps up to `capacity` frames queued; when idle only a little
+// silence. When a song ends it posts the completion shortly before the device reaches the song's
+// last frame and then holds back, so that the next song the UI starts follows without a gap.
+class PacedRenderer {
+public:
+    // The device side, implemented by the sink.
+    class Device {
+    public:
+        virtual ~Device() = default;
+        // Renderer thread. Frames the device has taken so far.
+        virtual std::int64_t framesConsumed() = 0;
+        // Renderer thread. Queues frames for the device.
+        virtual void write(const float* stereo, std::size_t frames) = 0;
+    };
+
+    struct Timing {
+        int rate = 44100;
+        std::size_t period = 256;         // frames rendered at a time
+        std::size_t capacity = 2048;      // frames queued ahead while playing: the default buffer
+        std::size_t idleFill = 512;       // frames of silence queued ahead while idle
+        std::size_t holdMargin = 256;     // after a song end, wait for the next until this close
+        std::size_t completionLead = 768; // post the completion this many frames before the end
+    };
+
+    PacedRenderer(RenderSource& source, Device& device, Timing timing);
+    ~PacedRenderer();
+
+    void start();
+    void stop();
+
+private:
+    void run();
+
+    RenderSource& m_source;
+    Device& m_device;
+    Timing m_timing;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_thread;
+};
+
+} // namespace mm::audio

@@ -1,0 +1,113 @@
+#include "mm/audio/SdlSink.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <alsa/asoundlib.h>
+#include <cstring>
+
+namespace mm::audio {
+namespace {
+
+constexpr int kCallbackFrames = 512;
+
+// ALSA writes its own lines to stderr while SDL probes for a device; without a card that is a
+// screenful. We say once what happened ourselves.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+} // namespace
+
+SdlSink::SdlSink() = default;
+
+SdlSink::~SdlSink() {
+    stop();
+}
+
+bool SdlSink::start(RenderSource& source, std::string& error) {
+    snd_lib_error_set_handler(quietAlsa);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = kRate;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = 2;
+    wanted.samples = kCallbackFrames;
+    wanted.callback = &SdlSink::callback;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained{};
+    // No changes allowed: SDL converts to whatever the device wants.
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (m_device == 0) {
+        error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    if (const char* driver = SDL_GetCurrentAudioDriver())
+        m_description = std::string("SDL audio (") + driver + ")";
+
+    PacedRenderer::Timing timing;
+    timing.rate = kRate;
+    auto callbackFrames = static_cast<std::size_t>(obtained.samples);
+    // The callback takes whole buffers: the next song must be queued one buffer ahead.
+    timing.capacity = std::max<std::size_t>(timing.capacity, 2 * callbackFrames);
+    timing.holdMargin = callbackFrames + 2 * timing.period;
+    timing.completionLead = timing.holdMargin + 2 * timing.period;
+    m_ringFrames = timing.capacity + callbackFrames + timing.period;
+    m_ring.assign(2 * m_ringFrames, 0.0f);
+    PacedRenderer::Device& device = *this;
+    m_renderer = std::make_unique<PacedRenderer>(source, device, timing);
+    m_renderer->start();
+    SDL_PauseAudioDevice(m_device, 0);
+    return true;
+}
+
+void SdlSink::stop() {
+    if (m_device == 0)
+        return;
+    SDL_PauseAudioDevice(m_device, 1);
+    m_renderer->stop();
+    SDL_CloseAudioDevice(m_device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_device = 0;
+}
+
+void SdlSink::callback(void* self, unsigned char* stream, int bytes) {
+    static_cast<SdlSink*>(self)->fill(reinterpret_cast<float*>(stream),
+                                      static_cast<std::size_t>(bytes) / (2 * sizeof(float)));
+}
+
+// SDL's thread: what the ring holds, then silence if it ran dry.
+void SdlSink::fill(float* stereo, std::size_t frames) {
+    std::int64_t read = m_read.load(std::memory_order_relaxed);
+    std::int64_t available = m_written.load(std::memory_order_acquire) - read;
+    auto take = static_cast<std::size_t>(
+        std::min<std::int64_t>(available, static_cast<std::int64_t>(frames)));
+    for (std::size_t done = 0; done < take;) {
+        std::size_t at =
+            static_cast<std::size_t>(read + static_cast<std::int64_t>(done)) % m_ringFrames;
+        std::size_t chunk = std::min(take - done, m_ringFrames - at);
+        std::memcpy(stereo + 2 * done, m_ring.data() + 2 * at, chunk * 2 * sizeof(float));
+        done += chunk;
+    }
+    std::fill(stereo + 2 * take, stereo + 2 * frames, 0.0f);
+    m_read.store(read + static_cast<std::int64_t>(take), std::memory_order_release);
+}
+
+std::int64_t SdlSink::framesConsumed() {
+    return m_read.load(std::memory_order_acquire);
+}
+
+void SdlSink::write(const float* stereo, std::size_t frames) {
+    std::int64_t written = m_written.load(std::memory_order_relaxed);
+    for (std::size_t done = 0; done < frames;) {
+        std::size_t at =
+            static_cast<std::size_t>(written + static_cast<std::int64_t>(done)) % m_ringFrames;
+        std::size_t chunk = std::min(frames - done, m_ringFrames - at);
+        std::memcpy(m_ring.data() + 2 * at, stereo + 2 * done, chunk * 2 * sizeof(float));
+        done += chunk;
+    }
+    m_written.store(written + static_cast<std::int64_t>(frames), std::memory_order_release);
+}
+
+} // namespace mm::audio

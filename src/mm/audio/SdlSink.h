@@ -1,0 +1,41 @@
+#pragma once
+
+#include "mm/audio/AudioSink.h"
+#include "mm/audio/PacedRenderer.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace mm::audio {
+
+// The sound card through SDL2: one output stream, opened once and kept. SDL's callback takes
+// frames from a ring that the renderer thread keeps filled, so no decoding runs in the callback.
+class SdlSink : public AudioSink, private PacedRenderer::Device {
+public:
+    SdlSink();
+    ~SdlSink() override;
+
+    int rate() const override { return kRate; }
+    bool start(RenderSource& source, std::string& error) override;
+    void stop() override;
+    std::string describe() const override { return m_description; }
+
+private:
+    static constexpr int kRate = 44100;
+    static void callback(void* self, unsigned char* stream, int bytes);
+    void fill(float* stereo, std::size_t frames);
+    std::int64_t framesConsumed() override;
+    void write(const float* stereo, std::size_t frames) override;
+
+    std::uint32_t m_device = 0;
+    std::string m_description = "SDL audio";
+    std::vector<float> m_ring; // interleaved stereo; indices count frames and only grow
+    std::size_t m_ringFrames = 0;
+    std::atomic<std::int64_t> m_written{0};
+    std::atomic<std::int64_t> m_read{0};
+    std::unique_ptr<PacedRenderer> m_renderer;
+};
+
+} // namespace mm::audio

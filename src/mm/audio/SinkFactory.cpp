@@ -1,0 +1,42 @@
+#include "mm/audio/SinkFactory.h"
+
+#include "mm/audio/FastSink.h"
+#include "mm/audio/SdlSink.h"
+#include "mm/audio/SilentSink.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <string_view>
+
+namespace mm::audio {
+
+std::unique_ptr<AudioSink> createSink(SinkKind kind) {
+    switch (kind) {
+    case SinkKind::Silent:
+        return std::make_unique<SilentSink>();
+    case SinkKind::Fast: {
+        FastSink::Options options;
+        options.drive = FastSink::Drive::ByItself;
+        return std::make_unique<FastSink>(options);
+    }
+    case SinkKind::Sdl:
+        break;
+    }
+    return std::make_unique<SdlSink>();
+}
+
+SinkKind sinkKindFromEnvironment() {
+    const char* value = std::getenv("SORVANTI_AUDIO_SINK");
+    std::string_view name = value ? value : "";
+    if (name.empty() || name == "sdl")
+        return SinkKind::Sdl;
+    if (name == "silent")
+        return SinkKind::Silent;
+    if (name == "fast")
+        return SinkKind::Fast;
+    std::cerr << "sound: SORVANTI_AUDIO_SINK=" << name
+              << " is not one of sdl, silent, fast; using sdl\n";
+    return SinkKind::Sdl;
+}
+
+} // namespace mm::audio

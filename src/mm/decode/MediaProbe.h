@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace mm::decode {
+
+enum class MediaKind {
+    Missing, // no such file, or not a regular file
+    Wave,    // RIFF WAVE
+    Mpeg,    // MPEG audio: an ID3v2 tag or a frame header at the start
+    Midi,    // a Standard MIDI File or RIFF RMID
+    Unknown, // anything else; libsndfile may still read it
+};
+
+// Looks at the first bytes of the file only.
+MediaKind probeMedia(const std::string& path);
+
+} // namespace mm::decode

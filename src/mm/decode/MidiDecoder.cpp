@@ -1,0 +1,121 @@
+#include "mm/decode/MidiDecoder.h"
+
+#include <algorithm>
+#include <fluidsynth.h>
+#include <fstream>
+#include <iterator>
+
+namespace mm::decode {
+namespace {
+
+// A MIDI file larger than this is not a song.
+constexpr std::streamoff kMaxFileBytes = 64 * 1024 * 1024;
+
+} // namespace
+
+OpenedDecoder MidiDecoder::open(const std::string& path, int rate) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return {nullptr, OpenError::NotFound, "cannot open the file"};
+    file.seekg(0, std::ios::end);
+    auto size = file.tellg();
+    if (size < 0 || size > kMaxFileBytes)
+        return {nullptr, OpenError::Unreadable, "not a MIDI file"};
+    file.seekg(0);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    file.read(reinterpret_cast<char*>(bytes.data()), size);
+    if (!file)
+        return {nullptr, OpenError::Unreadable, "cannot read the file"};
+
+    std::string error;
+    auto song = parseMidiSong(bytes, rate, error);
+    if (!song)
+        return {nullptr, OpenError::Unreadable, error};
+    auto synth = SynthPool::instance().acquire(rate, error);
+    if (!synth)
+        return {nullptr, OpenError::NoSynthesizer, error};
+    return {std::unique_ptr<AudioDecoder>(new MidiDecoder(std::move(*song), synth, rate)),
+            OpenError::None,
+            {}};
+}
+
+MidiDecoder::MidiDecoder(MidiSong song, SynthPool::Lease synth, int rate)
+    : m_song(std::move(song)), m_synth(std::move(synth)), m_rate(rate) {}
+
+void MidiDecoder::apply(const MidiEvent& event, bool withNotes) {
+    fluid_synth_t* synth = m_synth.get();
+    int channel = event.status & 0x0F;
+    switch (event.status & 0xF0) {
+    case 0x80:
+        if (withNotes)
+            fluid_synth_noteoff(synth, channel, event.data1);
+        break;
+    case 0x90:
+        if (withNotes)
+            fluid_synth_noteon(synth, channel, event.data1, event.data2);
+        break;
+    case 0xA0:
+        if (withNotes)
+            fluid_synth_key_pressure(synth, channel, event.data1, event.data2);
+        break;
+    case 0xB0:
+        fluid_synth_cc(synth, channel, event.data1, event.data2);
+        break;
+    case 0xC0:
+        fluid_synth_program_change(synth, channel, event.data1);
+        break;
+    case 0xD0:
+        fluid_synth_channel_pressure(synth, channel, event.data1);
+        break;
+    case 0xE0:
+        fluid_synth_pitch_bend(synth, channel, event.data1 | event.data2 << 7);
+        break;
+    case 0xF0: {
+        const auto& payload = m_song.sysex[event.sysex];
+        fluid_synth_sysex(synth, reinterpret_cast<const char*>(payload.data()),
+                          static_cast<int>(payload.size()), nullptr, nullptr, nullptr, 0);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// The synthesizer starts afresh and takes every setting (programs, controllers, bends) made
+// before the frame; notes that began earlier are not sounded again.
+std::int64_t MidiDecoder::seek(std::int64_t frame) {
+    frame = std::clamp<std::int64_t>(frame, 0, m_song.lengthFrames);
+    fluid_synth_system_reset(m_synth.get());
+    m_next = 0;
+    while (m_next < m_song.events.size() && m_song.events[m_next].frame < frame)
+        apply(m_song.events[m_next++], false);
+    m_position = frame;
+    return m_position;
+}
+
+std::size_t MidiDecoder::read(float* interleaved, std::size_t frames) {
+    const std::int64_t tailEnd = m_song.lengthFrames + m_rate;
+    std::size_t produced = 0;
+    while (produced < frames) {
+        while (m_next < m_song.events.size() && m_song.events[m_next].frame <= m_position)
+            apply(m_song.events[m_next++], true);
+        std::int64_t until;
+        if (m_next < m_song.events.size()) {
+            until = m_song.events[m_next].frame;
+        } else {
+            if (m_position >= tailEnd || (m_position >= m_song.lengthFrames &&
+                                          fluid_synth_get_active_voice_count(m_synth.get()) == 0))
+                break;
+            until = tailEnd;
+        }
+        auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(
+            static_cast<std::int64_t>(frames - produced), until - m_position));
+        float* out = interleaved + 2 * produced;
+        fluid_synth_write_float(m_synth.get(), static_cast<int>(chunk), out, 0, 2, out, 1, 2);
+        produced += chunk;
+        m_position += static_cast<std::int64_t>(chunk);
+    }
+    return produced;
+}
+
+} // namespace mm::decode

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "mm/decode/AudioDecoder.h"
+#include "mm/decode/MidiSong.h"
+#include "mm/decode/SynthPool.h"
+
+#include <string>
+
+namespace mm::decode {
+
+// A MIDI file played on a FluidSynth synthesizer from the pool, each event applied at its own
+// frame. The stream is as long as the song's last event, plus the release of the notes still
+// sounding then (at most a second), so that the song does not end with a click.
+class MidiDecoder : public AudioDecoder {
+public:
+    static OpenedDecoder open(const std::string& path, int rate);
+
+    int rate() const override { return m_rate; }
+    int channels() const override { return 2; }
+    std::int64_t lengthFrames() const override { return m_song.lengthFrames; }
+    std::int64_t seek(std::int64_t frame) override;
+    std::size_t read(float* interleaved, std::size_t frames) override;
+
+private:
+    MidiDecoder(MidiSong song, SynthPool::Lease synth, int rate);
+    void apply(const MidiEvent& event, bool withNotes);
+
+    MidiSong m_song;
+    SynthPool::Lease m_synth;
+    int m_rate;
+    std::int64_t m_position = 0;
+    std::size_t m_next = 0; // first event not yet applied
+};
+
+} // namespace mm::decode

@@ -1,0 +1,107 @@
+#include "mm/decode/Mpg123Decoder.h"
+
+#include <algorithm>
+#include <mpg123.h>
+#include <mutex>
+
+namespace mm::decode {
+namespace {
+
+ssize_t readCallback(void* handle, void* destination, size_t bytes) {
+    return static_cast<BufferedFile*>(handle)->read(destination, bytes);
+}
+
+off_t seekCallback(void* handle, off_t offset, int whence) {
+    return static_cast<BufferedFile*>(handle)->seek(offset, whence);
+}
+
+void initialiseLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { mpg123_init(); });
+}
+
+} // namespace
+
+OpenedDecoder Mpg123Decoder::open(const std::string& path) {
+    initialiseLibrary();
+    std::unique_ptr<Mpg123Decoder> decoder(new Mpg123Decoder);
+    if (!decoder->m_file.open(path))
+        return {nullptr, OpenError::NotFound, "cannot open the file"};
+    int error = MPG123_OK;
+    decoder->m_handle = mpg123_new(nullptr, &error);
+    if (!decoder->m_handle)
+        return {nullptr, OpenError::Unreadable, mpg123_plain_strerror(error)};
+    mpg123_handle* handle = decoder->m_handle;
+    // MPG123_FLAGS would replace the defaults and switch gapless decoding off.
+    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
+    // After a seek the frames before the target are decoded first, to fill the bit reservoir
+    // that the target frame draws on. The default two are too few for low-rate VBR passages,
+    // whose reservoir reaches further back: the first frames would come out as noise.
+    mpg123_param(handle, MPG123_PREFRAMES, 12, 0.0);
+    mpg123_format_none(handle);
+    const long* rates = nullptr;
+    size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (size_t index = 0; index < rateCount; ++index)
+        mpg123_format(handle, rates[index], MPG123_STEREO, MPG123_ENC_FLOAT_32);
+
+    if (mpg123_replace_reader_handle(handle, readCallback, seekCallback, nullptr) != MPG123_OK ||
+        mpg123_open_handle(handle, &decoder->m_file) != MPG123_OK)
+        return {nullptr, OpenError::Unreadable, mpg123_strerror(handle)};
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK || rate <= 0)
+        return {nullptr, OpenError::Unreadable, "no MPEG audio frames"};
+    decoder->m_rate = static_cast<int>(rate);
+
+    // A LAME/Xing header gives the exact length; without one, count the frames.
+    long accurate = 0;
+    if (mpg123_getstate(handle, MPG123_ACCURATE, &accurate, nullptr) != MPG123_OK || !accurate)
+        mpg123_scan(handle);
+    off_t length = mpg123_length(handle);
+    if (length <= 0)
+        return {nullptr, OpenError::Unreadable, "no MPEG audio frames"};
+    decoder->m_length = length;
+    if (mpg123_seek(handle, 0, SEEK_SET) < 0)
+        return {nullptr, OpenError::Unreadable, mpg123_strerror(handle)};
+    return {std::move(decoder), OpenError::None, {}};
+}
+
+Mpg123Decoder::~Mpg123Decoder() {
+    if (m_handle) {
+        mpg123_close(m_handle);
+        mpg123_delete(m_handle);
+    }
+}
+
+std::int64_t Mpg123Decoder::seek(std::int64_t frame) {
+    frame = std::clamp<std::int64_t>(frame, 0, m_length);
+    off_t reached = mpg123_seek(m_handle, static_cast<off_t>(frame), SEEK_SET);
+    if (reached >= 0) {
+        m_position = reached;
+        m_ended = false;
+    }
+    return m_position;
+}
+
+std::size_t Mpg123Decoder::read(float* interleaved, std::size_t frames) {
+    auto* out = reinterpret_cast<unsigned char*>(interleaved);
+    const std::size_t wanted = frames * 2 * sizeof(float);
+    std::size_t filled = 0;
+    while (!m_ended && filled < wanted) {
+        size_t done = 0;
+        int result = mpg123_read(m_handle, out + filled, wanted - filled, &done);
+        filled += done;
+        if (result == MPG123_NEW_FORMAT || (result == MPG123_OK && done > 0))
+            continue;
+        // MPG123_DONE, or an error that a resync could not get past: the stream ends here.
+        if (result != MPG123_OK || done == 0)
+            m_ended = true;
+    }
+    std::size_t got = filled / (2 * sizeof(float));
+    m_position += static_cast<std::int64_t>(got);
+    return got;
+}
+
+} // namespace mm::decode

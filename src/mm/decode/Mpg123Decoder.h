@@ -1,0 +1,36 @@
+#pragma once
+
+#include "mm/decode/AudioDecoder.h"
+#include "mm/decode/BufferedFile.h"
+
+#include <string>
+
+typedef struct mpg123_handle_struct mpg123_handle;
+
+namespace mm::decode {
+
+// MPEG audio through libmpg123: gapless (encoder delay and padding removed) and seeking to the
+// exact sample. Always delivers stereo float.
+class Mpg123Decoder : public AudioDecoder {
+public:
+    static OpenedDecoder open(const std::string& path);
+    ~Mpg123Decoder() override;
+
+    int rate() const override { return m_rate; }
+    int channels() const override { return 2; }
+    std::int64_t lengthFrames() const override { return m_length; }
+    std::int64_t seek(std::int64_t frame) override;
+    std::size_t read(float* interleaved, std::size_t frames) override;
+
+private:
+    Mpg123Decoder() = default;
+
+    mpg123_handle* m_handle = nullptr;
+    BufferedFile m_file;
+    int m_rate = 0;
+    std::int64_t m_length = 0;
+    std::int64_t m_position = 0;
+    bool m_ended = false;
+};
+
+} // namespace mm::decode

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "mm/decode/AudioDecoder.h"
+
+#include <string>
+#include <vector>
+
+typedef struct sf_private_tag SNDFILE;
+
+namespace mm::decode {
+
+// Everything libsndfile reads (WAV, AIFF, FLAC, Ogg Vorbis ...).
+class SndfileDecoder : public AudioDecoder {
+public:
+    static OpenedDecoder open(const std::string& path);
+    ~SndfileDecoder() override;
+
+    int rate() const override { return m_rate; }
+    int channels() const override { return m_fileChannels == 1 ? 1 : 2; }
+    std::int64_t lengthFrames() const override { return m_length; }
+    std::int64_t seek(std::int64_t frame) override;
+    std::size_t read(float* interleaved, std::size_t frames) override;
+
+private:
+    SndfileDecoder(SNDFILE* file, int rate, int channels, std::int64_t length);
+
+    SNDFILE* m_file;
+    int m_rate;
+    int m_fileChannels;
+    std::int64_t m_length;
+    std::int64_t m_position = 0;
+    std::vector<float> m_wide; // frames of files with more than two channels
+};
+
+} // namespace mm::decode

@@ -1,0 +1,143 @@
+#include "mm/decode/SynthPool.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fluidsynth.h>
+#include <iostream>
+#include <unistd.h>
+
+namespace mm::decode {
+namespace {
+
+// FluidSynth's own chatter would go to stderr; we report what matters ourselves.
+void quiet(int, const char*, void*) {}
+
+void silenceLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
+            fluid_set_log_function(level, quiet, nullptr);
+    });
+}
+
+bool readable(const std::string& path) {
+    return ::access(path.c_str(), R_OK) == 0;
+}
+
+} // namespace
+
+SynthPool& SynthPool::instance() {
+    static SynthPool pool;
+    return pool;
+}
+
+SynthPool::~SynthPool() {
+    joinPreload();
+    for (auto& idle : m_idle) {
+        delete_fluid_synth(idle.synth);
+        delete_fluid_settings(idle.settings);
+    }
+    // Synthesizers still lent out belong to devices that outlive the pool only at process exit.
+}
+
+std::optional<std::string> SynthPool::soundFontPath() {
+    if (const char* configured = std::getenv("SORVANTI_SOUNDFONT"); configured && *configured)
+        return readable(configured) ? std::optional<std::string>(configured) : std::nullopt;
+    for (const char* candidate :
+         {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+          "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/soundfonts/default.sf2"})
+        if (readable(candidate))
+            return candidate;
+    return std::nullopt;
+}
+
+bool SynthPool::create(int rate, Idle& made, std::string& error) {
+    silenceLibrary();
+    auto path = soundFontPath();
+    if (!path) {
+        error = "no General MIDI SoundFont found (install timgm6mb-soundfont or set "
+                "SORVANTI_SOUNDFONT)";
+        return false;
+    }
+    fluid_settings_t* settings = new_fluid_settings();
+    if (!settings) {
+        error = "FluidSynth could not start";
+        return false;
+    }
+    fluid_settings_setnum(settings, "synth.sample-rate", rate);
+    fluid_settings_setnum(settings, "synth.gain", 0.5);
+    // Only one thread uses a synthesizer at a time: the engine hands it over.
+    fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    if (!synth || fluid_synth_sfload(synth, path->c_str(), 1) == FLUID_FAILED) {
+        if (synth)
+            delete_fluid_synth(synth);
+        delete_fluid_settings(settings);
+        error = "cannot load the SoundFont " + *path;
+        return false;
+    }
+    made = {settings, synth, rate};
+    return true;
+}
+
+void SynthPool::joinPreload() {
+    if (m_preload.joinable())
+        m_preload.join();
+}
+
+void SynthPool::preload(int rate) {
+    std::lock_guard lock(m_mutex);
+    if (m_preload.joinable() || !m_idle.empty() || !m_lent.empty())
+        return;
+    m_preload = std::thread([this, rate] {
+        Idle made{};
+        std::string ignored; // the first real open reports the problem
+        if (create(rate, made, ignored)) {
+            std::lock_guard inner(m_mutex);
+            m_idle.push_back(made);
+        }
+    });
+}
+
+SynthPool::Lease SynthPool::acquire(int rate, std::string& error) {
+    std::thread loading;
+    {
+        std::lock_guard lock(m_mutex);
+        loading = std::move(m_preload);
+    }
+    if (loading.joinable())
+        loading.join(); // the preload puts its synthesizer among the idle ones
+    Idle chosen{};
+    {
+        std::lock_guard lock(m_mutex);
+        auto match = std::find_if(m_idle.begin(), m_idle.end(),
+                                  [rate](const Idle& idle) { return idle.rate == rate; });
+        if (match != m_idle.end()) {
+            chosen = *match;
+            m_idle.erase(match);
+        }
+    }
+    if (!chosen.synth && !create(rate, chosen, error)) {
+        std::lock_guard lock(m_mutex);
+        if (!m_warned)
+            std::cerr << "sound: " << error << "\n";
+        m_warned = true;
+        return nullptr;
+    }
+    std::lock_guard lock(m_mutex);
+    m_lent.push_back(chosen);
+    return Lease(chosen.synth, [this](fluid_synth_t* synth) { giveBack(synth); });
+}
+
+void SynthPool::giveBack(fluid_synth_t* synth) {
+    fluid_synth_system_reset(synth);
+    std::lock_guard lock(m_mutex);
+    auto lent = std::find_if(m_lent.begin(), m_lent.end(),
+                             [synth](const Idle& idle) { return idle.synth == synth; });
+    if (lent == m_lent.end())
+        return;
+    m_idle.push_back(*lent);
+    m_lent.erase(lent);
+}
+
+} // namespace mm::decode

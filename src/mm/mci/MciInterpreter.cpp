@@ -1,0 +1,204 @@
+#include "mm/mci/MciInterpreter.h"
+
+#include "mm/mci/MciErrors.h"
+#include "mm/mci/MciParser.h"
+#include "mm/mci/MciVerbTable.h"
+#include "os/FileNameResolution.h"
+
+#include <algorithm>
+
+namespace mm::mci {
+
+MciInterpreter::MciInterpreter(std::unique_ptr<audio::AudioSink> sink)
+    : m_engine(std::make_unique<audio::AudioEngine>(std::move(sink))) {}
+
+MciInterpreter::~MciInterpreter() {
+    m_devices.clear(); // before the engine goes
+}
+
+MciError MciInterpreter::sendString(std::string_view command, const ui::WindowRef& callback) {
+    std::string ignored;
+    return sendString(command, ignored, callback);
+}
+
+MciError MciInterpreter::sendString(std::string_view text, std::string& returned,
+                                    const ui::WindowRef& callback) {
+    returned.clear();
+    ParsedCommand parsed;
+    if (auto error = parseCommand(text, parsed))
+        return error;
+    return (this->*parsed.rule->handler)(parsed.command, returned, callback);
+}
+
+MciDevice* MciInterpreter::find(std::string_view name) {
+    auto found = std::find_if(m_devices.begin(), m_devices.end(), [&](const auto& device) {
+        return equalsIgnoringCase(device->name(), name);
+    });
+    return found == m_devices.end() ? nullptr : found->get();
+}
+
+unsigned MciInterpreter::freeId() const {
+    for (unsigned id = 1;; ++id)
+        if (std::none_of(m_devices.begin(), m_devices.end(),
+                         [id](const auto& device) { return device->id() == id; }))
+            return id;
+}
+
+void MciInterpreter::notifyDone(const MciCommand& command, const ui::WindowRef& callback,
+                                unsigned deviceId) {
+    if (command.notify && callback)
+        audio::Completion{callback, static_cast<long>(deviceId)}.post(ui::MCI_NOTIFY_SUCCESSFUL);
+}
+
+MciError MciInterpreter::open(const MciCommand& command, std::string&,
+                              const ui::WindowRef& callback) {
+    const std::string& name = command.alias ? *command.alias : command.device;
+    if (find(name))
+        return command.alias ? MCIERR_DUPLICATE_ALIAS : MCIERR_DEVICE_OPEN;
+    std::optional<DeviceType> type;
+    if (command.type) {
+        type = deviceTypeNamed(*command.type);
+        if (!type)
+            return MCIERR_INVALID_DEVICE_NAME;
+    }
+    auto path = os::resolveFileName(command.device);
+    if (!path)
+        return MCIERR_FILE_NOT_FOUND;
+    if (!type)
+        type = deviceTypeForContent(*path);
+    auto opened = openMedia(*type, *path, m_engine->rate());
+    switch (opened.error) {
+    case decode::OpenError::None:
+        break;
+    case decode::OpenError::NotFound:
+        return MCIERR_FILE_NOT_FOUND;
+    case decode::OpenError::NoSynthesizer:
+        return MCIERR_CANNOT_LOAD_DRIVER;
+    case decode::OpenError::Unreadable:
+        return MCIERR_INVALID_FILE;
+    }
+    unsigned id = freeId();
+    m_devices.push_back(
+        std::make_unique<MciDevice>(id, name, *type, std::move(opened.decoder), *m_engine));
+    notifyDone(command, callback, id);
+    return 0;
+}
+
+MciError MciInterpreter::close(const MciCommand& command, std::string&,
+                               const ui::WindowRef& callback) {
+    if (equalsIgnoringCase(command.device, "all")) {
+        m_devices.clear();
+        notifyDone(command, callback, 0);
+        return 0;
+    }
+    auto* device = find(command.device);
+    if (!device)
+        return MCIERR_INVALID_DEVICE_NAME;
+    unsigned id = device->id();
+    std::erase_if(m_devices, [device](const auto& open) { return open.get() == device; });
+    notifyDone(command, callback, id);
+    return 0;
+}
+
+MciError MciInterpreter::play(const MciCommand& command, std::string&,
+                              const ui::WindowRef& callback) {
+    auto* device = find(command.device);
+    if (!device)
+        return MCIERR_INVALID_DEVICE_NAME;
+    std::optional<audio::Completion> completion;
+    if (command.notify && callback)
+        completion = audio::Completion{callback, static_cast<long>(device->id())};
+    if (auto error = device->play(command.from, command.to, std::move(completion)))
+        return error;
+    if (command.wait)
+        device->waitUntilStopped();
+    return 0;
+}
+
+MciError MciInterpreter::stop(const MciCommand& command, std::string&,
+                              const ui::WindowRef& callback) {
+    if (equalsIgnoringCase(command.device, "all")) {
+        for (auto& device : m_devices)
+            device->stop();
+        notifyDone(command, callback, 0);
+        return 0;
+    }
+    return onDevice(command, callback, [](MciDevice& device) {
+        device.stop();
+        return MciError{0};
+    });
+}
+
+MciError MciInterpreter::pause(const MciCommand& command, std::string&,
+                               const ui::WindowRef& callback) {
+    return onDevice(command, callback, [](MciDevice& device) {
+        device.pause();
+        return MciError{0};
+    });
+}
+
+MciError MciInterpreter::resume(const MciCommand& command, std::string&,
+                                const ui::WindowRef& callback) {
+    return onDevice(command, callback, [](MciDevice& device) {
+        device.resume();
+        return MciError{0};
+    });
+}
+
+MciError MciInterpreter::seek(const MciCommand& command, std::string&,
+                              const ui::WindowRef& callback) {
+    return onDevice(command, callback, [&](MciDevice& device) {
+        return command.to ? device.seek(*command.to) : MCIERR_MISSING_PARAMETER;
+    });
+}
+
+namespace {
+
+std::string modeText(MciDevice::Mode mode) {
+    switch (mode) {
+    case MciDevice::Mode::Playing:
+        return "playing";
+    case MciDevice::Mode::Paused:
+        return "paused";
+    case MciDevice::Mode::Stopped:
+        break;
+    }
+    return "stopped";
+}
+
+} // namespace
+
+MciError MciInterpreter::status(const MciCommand& command, std::string& returned,
+                                const ui::WindowRef& callback) {
+    return onDevice(command, callback, [&](MciDevice& device) {
+        if (!command.item)
+            return MCIERR_MISSING_PARAMETER;
+        switch (*command.item) {
+        case StatusItem::Position:
+            returned = std::to_string(device.positionMs());
+            break;
+        case StatusItem::Length:
+            returned = std::to_string(device.lengthMs());
+            break;
+        case StatusItem::Mode:
+            returned = modeText(device.mode());
+            break;
+        }
+        return MciError{0};
+    });
+}
+
+MciError MciInterpreter::set(const MciCommand& command, std::string&,
+                             const ui::WindowRef& callback) {
+    return onDevice(command, callback, [&](MciDevice&) {
+        if (!command.timeFormat)
+            return MCIERR_MISSING_PARAMETER;
+        // Milliseconds is the only time format; it is also the default.
+        if (!equalsIgnoringCase(*command.timeFormat, "milliseconds") &&
+            !equalsIgnoringCase(*command.timeFormat, "ms"))
+            return MCIERR_BAD_TIME_FORMAT;
+        return MciError{0};
+    });
+}
+
+} // namespace mm::mci

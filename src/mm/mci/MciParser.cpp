@@ -1,0 +1,161 @@
+#include "mm/mci/MciParser.h"
+
+#include "mm/mci/MciErrors.h"
+
+#include <limits>
+#include <set>
+
+namespace mm::mci {
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// How many tokens from `at` spell the keyword, or 0.
+std::size_t matchKeyword(const std::vector<Token>& tokens, std::size_t at, std::string_view words) {
+    std::size_t used = 0;
+    while (!words.empty()) {
+        auto blank = words.find(' ');
+        auto word = words.substr(0, blank);
+        if (at + used >= tokens.size() || tokens[at + used].quoted ||
+            !equalsIgnoringCase(tokens[at + used].text, word))
+            return 0;
+        ++used;
+        words = blank == std::string_view::npos ? std::string_view() : words.substr(blank + 1);
+    }
+    return used;
+}
+
+// MCI numbers are unsigned 32-bit.
+MciError parseMilliseconds(const Token& token, std::int64_t& value) {
+    if (token.text.empty())
+        return MCIERR_BAD_INTEGER;
+    value = 0;
+    for (char c : token.text) {
+        if (c < '0' || c > '9')
+            return MCIERR_BAD_INTEGER;
+        value = value * 10 + (c - '0');
+        if (value > std::numeric_limits<std::uint32_t>::max())
+            return MCIERR_BAD_INTEGER;
+    }
+    return 0;
+}
+
+MciError parseArgument(const KeywordRule& rule, const Token& token, MciCommand& command) {
+    Position position;
+    if (rule.argument == Argument::Position && !token.quoted &&
+        (equalsIgnoringCase(token.text, "start") || equalsIgnoringCase(token.text, "end"))) {
+        position.kind =
+            equalsIgnoringCase(token.text, "start") ? Position::Kind::Start : Position::Kind::End;
+    } else if (rule.argument == Argument::Position || rule.argument == Argument::Milliseconds) {
+        if (auto error = parseMilliseconds(token, position.milliseconds))
+            return error;
+    }
+    switch (rule.field) {
+    case Field::Type:
+        command.type = token.text;
+        break;
+    case Field::Alias:
+        command.alias = token.text;
+        break;
+    case Field::TimeFormat:
+        command.timeFormat = token.text;
+        break;
+    case Field::From:
+        command.from = position;
+        break;
+    case Field::To:
+        command.to = position;
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+MciError tokenize(std::string_view text, std::vector<Token>& tokens) {
+    std::size_t at = 0;
+    while (true) {
+        while (at < text.size() && isBlank(text[at]))
+            ++at;
+        if (at >= text.size())
+            return 0;
+        if (text[at] == '"') {
+            auto close = text.find('"', at + 1);
+            if (close == std::string_view::npos)
+                return MCIERR_NO_CLOSING_QUOTE;
+            tokens.push_back({std::string(text.substr(at + 1, close - at - 1)), true});
+            at = close + 1;
+            continue;
+        }
+        auto end = at;
+        while (end < text.size() && !isBlank(text[end]))
+            ++end;
+        tokens.push_back({std::string(text.substr(at, end - at)), false});
+        at = end;
+    }
+}
+
+MciError parseCommand(std::string_view text, ParsedCommand& parsed) {
+    std::vector<Token> tokens;
+    if (auto error = tokenize(text, tokens))
+        return error;
+    if (tokens.empty())
+        return MCIERR_MISSING_COMMAND_STRING;
+    parsed.rule = findVerb(tokens[0].text);
+    if (!parsed.rule || tokens[0].quoted)
+        return MCIERR_UNRECOGNIZED_COMMAND;
+    if (tokens.size() < 2 || tokens[1].text.empty())
+        return MCIERR_MISSING_DEVICE_NAME;
+    MciCommand& command = parsed.command;
+    command.verb = parsed.rule->verb;
+    command.device = tokens[1].text;
+
+    std::set<Field> seen;
+    for (std::size_t at = 2; at < tokens.size();) {
+        const KeywordRule* matched = nullptr;
+        std::size_t used = 0;
+        for (const auto& rule : parsed.rule->keywords) {
+            auto length = matchKeyword(tokens, at, rule.words);
+            if (length > used) {
+                matched = &rule;
+                used = length;
+            }
+        }
+        if (!matched)
+            return MCIERR_UNRECOGNIZED_KEYWORD;
+        if (!seen.insert(matched->field).second)
+            return matched->field == Field::Item ? MCIERR_FLAGS_NOT_COMPATIBLE
+                                                 : MCIERR_DUPLICATE_FLAGS;
+        at += used;
+        switch (matched->field) {
+        case Field::Notify:
+            command.notify = true;
+            break;
+        case Field::Wait:
+            command.wait = true;
+            break;
+        case Field::Shareable:
+            command.shareable = true;
+            break;
+        case Field::Item:
+            command.item = matched->item;
+            break;
+        default:
+            break;
+        }
+        if (matched->argument == Argument::None)
+            continue;
+        if (at >= tokens.size())
+            return MCIERR_MISSING_PARAMETER;
+        if (auto error = parseArgument(*matched, tokens[at], command))
+            return error;
+        ++at;
+    }
+    return 0;
+}
+
+} // namespace mm::mci

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "mm/MultimediaServices.h"
+#include "mm/mci/MciCommand.h"
+#include "mm/mci/MciVerbTable.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mm::mci {
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+// Words are separated by runs of blanks (spaces or tabs); a word that begins with a double quote
+// runs to the next double quote, blanks included.
+MciError tokenize(std::string_view text, std::vector<Token>& tokens);
+
+struct ParsedCommand {
+    MciCommand command;
+    const VerbRule* rule = nullptr;
+};
+
+// Parses one command string against the verb table; returns 0 or the error number.
+MciError parseCommand(std::string_view text, ParsedCommand& parsed);
+
+} // namespace mm::mci

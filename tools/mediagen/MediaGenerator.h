@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Media made by our own code, for the demo, the tests and the benchmarks: no recordings.
+namespace mediagen {
+
+// Interleaved stereo float frames.
+using Frames = std::vector<float>;
+
+// A stereo signal in which every frame tells its own index: the left channel holds the index
+// modulo 32768 and the right the index divided by 32768, both as 16-bit samples less 16384. Read
+// back through a 16-bit WAV it survives exactly, so a test can see which frame came out where.
+void writeIndexWav(const std::string& path, std::int64_t frames, int rate);
+// The index of a frame of that signal as read back (floats in -1..1), or -1 for silence.
+std::int64_t frameIndexOf(float left, float right);
+
+// A sweeping tone with a short fade at either end (no click), `seconds` long.
+Frames sweep(double seconds, int rate, double fromHz, double toHz, double amplitude = 0.5);
+
+// WAV, 16-bit.
+bool writeWav(const std::string& path, const Frames& frames, int rate);
+
+enum class Bitrate { Constant, Variable };
+// MP3 through LAME with its Info/Xing header, which carries the encoder delay and padding that
+// gapless decoding removes.
+bool writeMp3(const std::string& path, const Frames& frames, int rate, Bitrate bitrate);
+
+struct Note {
+    int key;   // MIDI key number
+    int beats; // length in eighth notes
+    int velocity = 96;
+};
+// A format 0 Standard MIDI File written byte by byte: one melody on `program` (General MIDI), at
+// `beatsPerMinute` quarter notes a minute; a rest is a note with key 0.
+bool writeMidi(const std::string& path, const std::vector<Note>& melody, int program,
+               int beatsPerMinute);
+
+// Whole bytes of a file, and writing them back, for tests that cut or spoil media.
+std::vector<std::uint8_t> readBytes(const std::string& path);
+bool writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+} // namespace mediagen
