@@ -1,4 +1,6 @@
+#include "app/AboutDialog.h"
 #include "app/PlayerApp.h"
+#include "mm/SoundStatus.h"
 #include "support/DialogHarness.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,24 @@ TEST(Application, InitInstanceRunsThePlayerOnceAndReturnsFalse) {
     EXPECT_EQ(theApp.m_pMainWnd, nullptr);
     EXPECT_EQ(harness.eventsAfterEnd(), (std::vector<std::string>{R"(mci "stop  WaveFile" -> 0)",
                                                                   R"(mci "close WaveFile" -> 0)"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(AboutBox, SecondLineTellsWhichOutputPlaysTheSound) {
+    mm::setSoundStatus("silent: no usable sound device");
+    {
+        CAboutDialog about;
+        ASSERT_EQ(about.dialogTemplate().controls.size(), 4u);
+        EXPECT_EQ(about.dialogTemplate().controls[1].text, "Sorvanti Version 1.0");
+        EXPECT_EQ(about.dialogTemplate().controls[2].text, "silent: no usable sound device");
+        EXPECT_EQ(about.dialogTemplate().caption, "Sorvantiのﾊﾞｰｼﾞｮﾝ情報");
+    }
+    mm::setSoundStatus("");
+    CAboutDialog beforeAnySound;
+    EXPECT_EQ(beforeAnySound.dialogTemplate().controls[2].text, "Linux 版 (C) 2026 Sorvanti");
 }
 
 } // namespace

@@ -11,7 +11,7 @@ SoftwareVolume::SoftwareVolume(std::optional<std::filesystem::path> stateFile,
                                std::ostream& diagnostics)
     : m_stateFile(std::move(stateFile)), m_diagnostics(diagnostics) {
     if (!m_stateFile) {
-        m_diagnostics << "sorvanti: volume: no state directory (neither XDG_STATE_HOME nor HOME is "
+        m_diagnostics << "volume: no state directory (neither XDG_STATE_HOME nor HOME is "
                          "set); the volume is kept for this run only\n";
     } else {
         std::uint32_t packed = kFullVolume;
@@ -23,11 +23,11 @@ SoftwareVolume::SoftwareVolume(std::optional<std::filesystem::path> stateFile,
         case StateRead::Missing:
             break;
         case StateRead::NotUnderstood:
-            m_diagnostics << "sorvanti: volume: " << m_stateFile->string()
+            m_diagnostics << "volume: " << m_stateFile->string()
                           << " does not hold a volume; starting at full volume\n";
             break;
         case StateRead::Unreadable:
-            m_diagnostics << "sorvanti: volume: cannot read " << m_stateFile->string()
+            m_diagnostics << "volume: cannot read " << m_stateFile->string()
                           << "; starting at full volume\n";
             break;
         }
@@ -56,8 +56,7 @@ MmResult SoftwareVolume::setVolume(std::uint32_t packed) {
         m_toldWriteFailure = false;
     } else if (!m_toldWriteFailure) {
         m_toldWriteFailure = true;
-        m_diagnostics << "sorvanti: volume: " << error
-                      << "; the volume will not outlive this run\n";
+        m_diagnostics << "volume: " << error << "; the volume will not outlive this run\n";
     }
     return MMSYSERR_NOERROR;
 }

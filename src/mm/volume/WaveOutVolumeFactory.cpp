@@ -24,7 +24,7 @@ OpenedVolume openWaveOutVolume(const VolumeRequest& request, std::ostream& diagn
         std::string error;
         if (auto control = openAlsaOutputControl(error))
             return {std::make_unique<MixerVolume>(std::move(control)), VolumeBackend::Alsa};
-        diagnostics << "sorvanti: volume: " << error
+        diagnostics << "volume: " << error
                     << (request.backend ? "; SORVANTI_VOLUME=alsa cannot be used, " : "; ")
                     << "using a software volume on the program's own output\n";
     }
@@ -38,7 +38,7 @@ std::unique_ptr<WaveOutVolume> openWaveOutVolume() {
     if (const char* setting = std::getenv("SORVANTI_VOLUME"); setting && *setting) {
         request.backend = parseVolumeBackend(setting);
         if (!request.backend)
-            std::cerr << "sorvanti: volume: SORVANTI_VOLUME=" << setting
+            std::cerr << "volume: SORVANTI_VOLUME=" << setting
                       << " is neither alsa nor software; choosing by itself\n";
     }
     return openWaveOutVolume(request, std::cerr).device;
