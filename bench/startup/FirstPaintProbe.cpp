@@ -32,33 +32,44 @@ long residentKibibytes() {
     return -1;
 }
 
+void printSample() {
+    const char* start = std::getenv("SORVANTI_BENCH_T0");
+    long long elapsed = start ? (monotonicNanoseconds() - std::atoll(start)) / 1000 : -1;
+    std::printf("%lld %ld\n", elapsed, residentKibibytes());
+    std::fflush(stdout);
+}
+
 class Probe : public QObject {
 public:
+    explicit Probe(std::function<void()> thenWaitFor) : m_thenWaitFor(std::move(thenWaitFor)) {}
+
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!m_seen && event->type() == QEvent::Paint && qobject_cast<QDialog*>(watched)) {
             m_seen = true;
             // The rest of the paint pass (the controls) runs before this.
-            QTimer::singleShot(0, [] { report(); });
+            QTimer::singleShot(0, [this] { report(); });
         }
         return false;
     }
 
 private:
-    static void report() {
-        const char* start = std::getenv("SORVANTI_BENCH_T0");
-        long long elapsed = start ? (monotonicNanoseconds() - std::atoll(start)) / 1000 : -1;
-        std::printf("%lld %ld\n", elapsed, residentKibibytes());
-        std::fflush(stdout);
+    void report() {
+        printSample();
+        if (m_thenWaitFor) {
+            m_thenWaitFor();
+            printSample();
+        }
         _exit(0);
     }
 
+    std::function<void()> m_thenWaitFor;
     bool m_seen = false;
 };
 
 } // namespace
 
-void installFirstPaintProbe(QApplication& application) {
-    application.installEventFilter(new Probe);
+void installFirstPaintProbe(QApplication& application, std::function<void()> thenWaitFor) {
+    application.installEventFilter(new Probe(std::move(thenWaitFor)));
 }
 
 } // namespace bench

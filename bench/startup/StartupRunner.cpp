@@ -1,6 +1,7 @@
 // Starts the minimal Qt program and the player in turn, N times each (default 21), and prints the
 // time from spawn to the first painted frame and the resident memory at that moment: median, low
-// and high of each, and the player's medians over the minimal program's.
+// and high of each, and the player's medians over the minimal program's. For the player also the
+// time until its sound output is ready (it loads after the first paint) and the memory then.
 //   bench_startup [RUNS]
 // The platform is the environment's (QT_QPA_PLATFORM, default offscreen).
 #include <algorithm>
@@ -22,13 +23,20 @@ struct Sample {
     double mebibytes;
 };
 
+// What one start of a program reports: the first paint, and for the player the sound being ready.
+struct Run {
+    Sample painted{};
+    Sample ready{};
+    bool hasReady = false;
+};
+
 long long monotonicNanoseconds() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
 }
 
-bool runOnce(const char* program, Sample& sample) {
+bool runOnce(const char* program, Run& run) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return false;
@@ -52,16 +60,27 @@ bool runOnce(const char* program, Sample& sample) {
         close(pipeEnds[0]);
         return false;
     }
-    char buffer[128] = {};
-    ssize_t length = read(pipeEnds[0], buffer, sizeof buffer - 1);
+    std::string output;
+    char buffer[128];
+    for (ssize_t length; (length = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(length));
     close(pipeEnds[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    long long micros = 0;
-    long kib = 0;
-    if (length <= 0 || std::sscanf(buffer, "%lld %ld", &micros, &kib) != 2)
+    long long micros[2] = {};
+    long kib[2] = {};
+    int fields =
+        std::sscanf(output.c_str(), "%lld %ld %lld %ld", &micros[0], &kib[0], &micros[1], &kib[1]);
+    if (fields < 2)
         return false;
-    sample = {static_cast<double>(micros) / 1000.0, static_cast<double>(kib) / 1024.0};
+    auto sample = [&](int index) {
+        return Sample{static_cast<double>(micros[index]) / 1000.0,
+                      static_cast<double>(kib[index]) / 1024.0};
+    };
+    run.painted = sample(0);
+    run.hasReady = fields == 4;
+    if (run.hasReady)
+        run.ready = sample(1);
     return true;
 }
 
@@ -81,6 +100,20 @@ void printRow(const char* name, const std::vector<Sample>& samples) {
                 *std::max_element(times.begin(), times.end()), median(memory));
 }
 
+double medianTime(const std::vector<Sample>& samples) {
+    std::vector<double> values;
+    for (const auto& sample : samples)
+        values.push_back(sample.milliseconds);
+    return median(values);
+}
+
+double medianMemory(const std::vector<Sample>& samples) {
+    std::vector<double> values;
+    for (const auto& sample : samples)
+        values.push_back(sample.mebibytes);
+    return median(values);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -89,19 +122,21 @@ int main(int argc, char** argv) {
         runs = 1;
     setenv("QT_QPA_PLATFORM",
            std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "offscreen", 1);
-    std::vector<Sample> minimal, player;
+    std::vector<Sample> minimal, player, playerReady;
     for (int run = 0; run < runs; ++run) {
-        Sample sample{};
-        if (!runOnce(MINIMAL_PROGRAM, sample)) {
+        Run started;
+        if (!runOnce(MINIMAL_PROGRAM, started)) {
             std::fprintf(stderr, "bench_startup: the minimal program did not report\n");
             return 1;
         }
-        minimal.push_back(sample);
-        if (!runOnce(SORVANTI_PROGRAM, sample)) {
+        minimal.push_back(started.painted);
+        if (!runOnce(SORVANTI_PROGRAM, started)) {
             std::fprintf(stderr, "bench_startup: the player did not report\n");
             return 1;
         }
-        player.push_back(sample);
+        player.push_back(started.painted);
+        if (started.hasReady)
+            playerReady.push_back(started.ready);
     }
     std::printf("platform %s, %d runs each, alternating\n\n", std::getenv("QT_QPA_PLATFORM"), runs);
     std::printf("| %-28s | %7s | %7s | %7s | %7s |\n", "program", "ms med", "ms low", "ms high",
@@ -109,17 +144,15 @@ int main(int argc, char** argv) {
     std::printf("|------------------------------|---------|---------|---------|---------|\n");
     printRow("minimal Qt 6 QDialog", minimal);
     printRow("sorvanti", player);
-    std::vector<double> minimalTimes, playerTimes, minimalMemory, playerMemory;
-    for (const auto& sample : minimal) {
-        minimalTimes.push_back(sample.milliseconds);
-        minimalMemory.push_back(sample.mebibytes);
-    }
-    for (const auto& sample : player) {
-        playerTimes.push_back(sample.milliseconds);
-        playerMemory.push_back(sample.mebibytes);
-    }
+    if (!playerReady.empty())
+        printRow("sorvanti, sound ready", playerReady);
     std::printf(
         "\nsorvanti / minimal: first paint %.2f, resident memory %.2f (target at most 1.3)\n",
-        median(playerTimes) / median(minimalTimes), median(playerMemory) / median(minimalMemory));
+        medianTime(player) / medianTime(minimal), medianMemory(player) / medianMemory(minimal));
+    if (!playerReady.empty())
+        std::printf("sound ready %.1f ms after the first paint (median), resident memory then "
+                    "%.2f times the minimal program's\n",
+                    medianTime(playerReady) - medianTime(player),
+                    medianMemory(playerReady) / medianMemory(minimal));
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "ui/qt/QtWindowSystem.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -30,6 +32,36 @@ struct WindowSystemInstalled {
     ~WindowSystemInstalled() { ui::setWindowSystem(nullptr); }
     WindowSystemInstalled(const WindowSystemInstalled&) = delete;
     WindowSystemInstalled& operator=(const WindowSystemInstalled&) = delete;
+};
+
+// Starts the sound output once the window's first frame has been painted: the window shows without
+// waiting for the sound libraries, and sound is ready moments later.
+class StartSoundAfterFirstPaint final : public QObject {
+public:
+    StartSoundAfterFirstPaint(QApplication& application, DesktopServices& services)
+        : m_application(application), m_services(services) {
+        m_application.installEventFilter(this);
+    }
+    ~StartSoundAfterFirstPaint() override { m_application.removeEventFilter(this); }
+    StartSoundAfterFirstPaint(const StartSoundAfterFirstPaint&) = delete;
+    StartSoundAfterFirstPaint& operator=(const StartSoundAfterFirstPaint&) = delete;
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            // After the rest of this paint pass, which paints the controls.
+            QTimer::singleShot(0, this, [this] {
+                m_application.removeEventFilter(this);
+                m_services.startSound();
+            });
+        }
+        return false;
+    }
+
+private:
+    QApplication& m_application;
+    DesktopServices& m_services;
+    bool m_painted = false;
 };
 
 } // namespace
@@ -89,6 +121,7 @@ int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
     ui::qt::QtWindowSystem windows;
     WindowSystemInstalled installed(windows);
     auto services = installDesktopServices();
+    StartSoundAfterFirstPaint soundStarter(application, *services);
     if (options.applicationReady)
         options.applicationReady(application);
     theApp.InitInstance(); // always false: the program ends with its dialog

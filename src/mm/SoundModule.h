@@ -1,0 +1,41 @@
+#pragma once
+
+#include "mm/MultimediaServices.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The desktop program's real sound (the MCI command interpreter, the decoders, the audio engine
+// and the libraries under them: SDL, libsndfile, libmpg123, FluidSynth) is a module that the
+// program loads once its window shows, so that the window does not wait for forty libraries to
+// load and for the sound device to be probed. The module gets everything else of the program
+// (the sound status, file name resolution) from the program itself, which exports it; tests, the
+// driver and the benchmarks link the sound library directly instead.
+namespace mm {
+
+// What the module's one exported function returns.
+struct SoundModuleEntry {
+    // The program's version the module was built with: a module of another build is refused.
+    const char* version;
+    // Makes the MCI service on the output SORVANTI_AUDIO_SINK names (falling back to the silent
+    // sink when there is no device) and starts loading the SoundFont in the background. Nothing,
+    // with the reason in `error`, when it cannot. The caller owns the service and deletes it.
+    MciService* (*createMciService)(std::string& error);
+};
+
+inline constexpr const char* kSoundModuleEntryName = "sorvanti_sound_module_entry";
+inline constexpr const char* kSoundModuleFileName = "sorvanti-sound.so";
+
+// Where a program at `program` looks for the module, in order: beside it as installed
+// (BINDIR/../lib/sorvanti/), then, for a program inside the build tree, the tree's own module.
+std::vector<std::filesystem::path> soundModuleCandidates(const std::filesystem::path& program);
+
+// Loads the module at `path` (kept loaded for the life of the process) and makes its service.
+std::unique_ptr<MciService> loadSoundModule(const std::filesystem::path& path, std::string& error);
+
+// The same for the running program (/proc/self/exe), from the first candidate that exists.
+std::unique_ptr<MciService> loadProgramSoundModule(std::string& error);
+
+} // namespace mm
