@@ -1,3 +1,4 @@
+#include "mm/OutputVolume.h"
 #include "mm/SoundStatus.h"
 #include "mm/audio/SilentSink.h"
 #include "mm/audio/SinkFactory.h"
@@ -55,6 +56,45 @@ TEST(Engine, MidiSoundsAndEndsAfterItsLastNote) {
     for (float sample : sound.sink->captured())
         loudest = std::max(loudest, std::abs(sample));
     EXPECT_GT(loudest, 0.01f);
+}
+
+// Where the device has no mixer, the wave-out volume is the program's own: every frame the engine
+// puts out is scaled by it, each channel by its own word.
+TEST(Engine, AppliesTheProgramsOutputVolumeToEachChannel) {
+    struct FullVolumeAfterwards {
+        ~FullVolumeAfterwards() { mm::setOutputVolume(mm::kFullVolume); }
+    } restore;
+    SoundFixture sound;
+    sound.toneWav("tone.wav", 0.5);
+    auto played = [&](std::uint32_t packed) {
+        mm::setOutputVolume(packed);
+        sound.sink->clearCaptured();
+        EXPECT_EQ(sound.send("open tone.wav type waveaudio alias WaveFile"), 0u);
+        EXPECT_EQ(sound.send("play WaveFile notify"), 0u);
+        sound.runUntilPosted(kSecond);
+        EXPECT_EQ(sound.send("close WaveFile"), 0u);
+        return sound.sink->captured();
+    };
+    auto full = played(mm::kFullVolume);
+    float loudest = 0;
+    for (float sample : full)
+        loudest = std::max(loudest, std::abs(sample));
+    ASSERT_GT(loudest, 0.3f);
+    struct Row {
+        std::uint32_t packed;
+        float left;
+        float right;
+    };
+    for (const Row& row : {Row{0x4000FFFFu, 1.0f, 0x4000 / 65535.0f}, Row{0xFFFF0000u, 0.0f, 1.0f},
+                           Row{0x00000000u, 0.0f, 0.0f}}) {
+        SCOPED_TRACE(row.packed);
+        auto scaled = played(row.packed);
+        ASSERT_EQ(scaled.size(), full.size());
+        for (std::size_t at = 0; at < full.size(); at += 2) {
+            ASSERT_NEAR(scaled[at], full[at] * row.left, 1e-6f) << at;
+            ASSERT_NEAR(scaled[at + 1], full[at + 1] * row.right, 1e-6f) << at;
+        }
+    }
 }
 
 // The silent sink stands in for a missing sound card: it plays in real time, so a short song

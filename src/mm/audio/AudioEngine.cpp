@@ -1,5 +1,7 @@
 #include "mm/audio/AudioEngine.h"
 
+#include "mm/MultimediaServices.h"
+#include "mm/OutputVolume.h"
 #include "mm/SoundStatus.h"
 #include "mm/audio/SilentSink.h"
 
@@ -100,6 +102,19 @@ AudioEngine::Counters AudioEngine::counters() const {
     return m_counters;
 }
 
+// The software wave-out volume, set where the device has no mixer of its own; full volume (the
+// rule with a mixer) leaves the frames as they are.
+void AudioEngine::applyOutputVolume(float* stereo, std::size_t frames) {
+    std::uint32_t packed = outputVolume();
+    if (packed == kFullVolume)
+        return;
+    auto gains = outputGains(packed);
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        stereo[2 * frame] *= gains.left;
+        stereo[2 * frame + 1] *= gains.right;
+    }
+}
+
 RenderSource::Rendered AudioEngine::render(float* stereo, std::size_t frames) {
     std::lock_guard lock(m_mutex);
     Rendered result{frames, false};
@@ -132,6 +147,7 @@ RenderSource::Rendered AudioEngine::render(float* stereo, std::size_t frames) {
     }
     if (first)
         std::fill(stereo, stereo + 2 * frames, 0.0f);
+    applyOutputVolume(stereo, result.frames);
     if (anyEnded)
         m_changed.notify_all();
     if (notifiedEnd) {

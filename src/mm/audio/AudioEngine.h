@@ -73,6 +73,8 @@ private:
         std::int64_t frame;
     };
 
+    static void applyOutputVolume(float* stereo, std::size_t frames);
+
     std::unique_ptr<AudioSink> m_sink;
     int m_rate = 0;
     std::string m_status;
