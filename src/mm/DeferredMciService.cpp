@@ -3,6 +3,7 @@
 #include "mm/SoundStatus.h"
 #include "mm/mci/MciErrors.h"
 
+#include <exception>
 #include <ostream>
 
 namespace mm {
@@ -26,7 +27,12 @@ void DeferredMciService::startLoading() {
 
 void DeferredMciService::load() {
     std::string error;
-    auto service = m_factory(error);
+    std::unique_ptr<MciService> service;
+    try {
+        service = m_factory(error);
+    } catch (const std::exception& failure) {
+        error = failure.what();
+    }
     if (!service) {
         if (error.empty())
             error = "the sound output cannot start";

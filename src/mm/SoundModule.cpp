@@ -46,7 +46,7 @@ std::unique_ptr<MciService> loadSoundModule(const std::filesystem::path& path, s
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* reason = dlerror();
-        error = reason ? reason : "cannot load " + path.string();
+        error = "cannot load the sound module " + (reason ? std::string(reason) : path.string());
         return nullptr;
     }
     const auto* entry = static_cast<const SoundModuleEntry*>(dlsym(handle, kSoundModuleEntryName));
