@@ -1,5 +1,6 @@
 #include "soak/MemoryUse.h"
 
+#include <cstddef>
 #include <fstream>
 #include <malloc.h>
 #include <string>
@@ -13,7 +14,8 @@
 #endif
 
 #ifdef SORVANTI_ASAN
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime; GCC ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace soak {

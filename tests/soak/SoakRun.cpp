@@ -134,6 +134,11 @@ void SoakDriver::run(Host& host, CPlayerDialog& dialog) {
             return;
         ++m_figures.rounds;
         expectNoDeviceOpen();
+        // The headless window system's account of what was shown would grow round by round;
+        // what is measured is the player's memory.
+        m_harness.log.clear();
+        m_harness.windows.clearRecords();
+        m_boxes = 0;
         if (m_figures.rounds == m_options.warmupRounds)
             m_figures.afterWarmup = memoryUse();
         // The next round: the other list, through the file dialog.

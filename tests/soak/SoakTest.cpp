@@ -38,9 +38,9 @@ TEST(Soak, PlaysTheListRoundAfterRoundWithoutLosingACompletionOrMemory) {
     EXPECT_GT(figures.doubleClicks, 0);
     EXPECT_GT(figures.reloads, 0);
     EXPECT_GT(figures.failedOpens, 0u);
-    // Memory held after the first rounds does not grow with more rounds; a little slack for the
-    // headless window system's account of boxes and file dialogs.
-    EXPECT_LT(figures.atEnd.heapBytes - figures.afterWarmup.heapBytes, 1 << 20);
+    // Memory held after the first rounds does not grow with more rounds (a little slack for
+    // the allocators' own bookkeeping).
+    EXPECT_LT(figures.atEnd.heapBytes - figures.afterWarmup.heapBytes, 64 << 10);
 }
 
 } // namespace
