@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Writes the seed corpus of one fuzz target into DIR, made here rather than copied from anywhere.
-#   fuzz/seeds.sh NAME DIR
+#   fuzz/seeds.sh NAME DIR [BUILD_DIR]
+# The sound fuzzers' seeds (wav, mp3, midi, mci) come from BUILD_DIR/fuzz/seedmaker.
 set -euo pipefail
 name=$1
 dir=$2
+build=${3:-$(cd "$(dirname "$0")/.." && pwd)/build-fuzz}
 mkdir -p "$dir"
 case "$name" in
   songlist)
@@ -12,5 +14,8 @@ case "$name" in
     printf 'No:1 TITLE: x y.wav PRICE: -5' >"$dir/seed-shifted"
     printf '\xEF\xBB\xBFNo: 1\nTITLE: \x82\xA4\x82\xBD.wav\nPRICE: 99999999999\n' >"$dir/seed-bom-cp932"
     printf 'No: 1\nTITLE: %0300d\nPRICE: 1\nNo: 2\nTITLE:' 0 >"$dir/seed-long"
+    ;;
+  wav | mp3 | midi | mci)
+    "$build/fuzz/seedmaker" "$name" "$dir"
     ;;
 esac

@@ -23,6 +23,12 @@ std::vector<std::string> EventLog::all() const {
     return m_lines;
 }
 
+void EventLog::clear() {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string>().swap(m_lines);
+    m_taken = 0;
+}
+
 bool EventLog::contains(std::string_view line) const {
     return count(line) > 0;
 }

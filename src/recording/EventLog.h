@@ -15,6 +15,8 @@ public:
     // The events since the last take.
     std::vector<std::string> take();
     std::vector<std::string> all() const;
+    // Forgets every event, for runs long enough that the account would grow without bound.
+    void clear();
     bool contains(std::string_view line) const;
     std::size_t count(std::string_view line) const;
 

@@ -109,7 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFile{"MetaRunsPast", midiFile(0, {{0x00, 0xFF, 0x01, 0x20, 'a'}})},
                     BadFile{"UnknownFormat", midiFile(3, {kTempoTrack})},
                     BadFile{"MissingTracks",
-                            cut(midiFile(1, {kTempoTrack, kTempoTrack}), kTempoTrack.size() + 8)}),
+                            cut(midiFile(1, {kTempoTrack, kTempoTrack}), kTempoTrack.size() + 8)},
+                    // One tick a quarter note at the slowest tempo, and an event 2^28 ticks on:
+                    // thousands of years, whose frame count overflowed later.
+                    BadFile{"EndsPastAnyPosition",
+                            midiFile(0,
+                                     {{0x00, 0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                       0x7F, 0xFF, 0x2F, 0x00}},
+                                     0x00, 0x01)}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

@@ -79,14 +79,15 @@ bool writeWav(const std::string& path, const Frames& frames, int rate) {
     return sf_close(file) == 0 && written;
 }
 
-bool writeMp3(const std::string& path, const Frames& frames, int rate, Bitrate bitrate) {
+bool writeMp3(const std::string& path, const Frames& frames, int rate, Bitrate bitrate,
+              InfoHeader header) {
     std::unique_ptr<lame_global_flags, decltype(&lame_close)> lame(lame_init(), lame_close);
     if (!lame)
         return false;
     lame_set_in_samplerate(lame.get(), rate);
     lame_set_out_samplerate(lame.get(), rate);
     lame_set_num_channels(lame.get(), 2);
-    lame_set_bWriteVbrTag(lame.get(), 1);
+    lame_set_bWriteVbrTag(lame.get(), header == InfoHeader::Written ? 1 : 0);
     lame_set_quality(lame.get(), 5);
     if (bitrate == Bitrate::Variable) {
         lame_set_VBR(lame.get(), vbr_default);
@@ -113,7 +114,8 @@ bool writeMp3(const std::string& path, const Frames& frames, int rate, Bitrate b
                          static_cast<std::size_t>(bytes))
         return false;
     // The Info header at the start of the file, now that the length is known.
-    lame_mp3_tags_fid(lame.get(), file.get());
+    if (header == InfoHeader::Written)
+        lame_mp3_tags_fid(lame.get(), file.get());
     return true;
 }
 

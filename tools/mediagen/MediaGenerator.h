@@ -24,9 +24,11 @@ Frames sweep(double seconds, int rate, double fromHz, double toHz, double amplit
 bool writeWav(const std::string& path, const Frames& frames, int rate);
 
 enum class Bitrate { Constant, Variable };
-// MP3 through LAME with its Info/Xing header, which carries the encoder delay and padding that
-// gapless decoding removes.
-bool writeMp3(const std::string& path, const Frames& frames, int rate, Bitrate bitrate);
+enum class InfoHeader { Written, Omitted };
+// MP3 through LAME, by default with its Info/Xing header, which carries the encoder delay and
+// padding that gapless decoding removes (without it a decoder must count the frames).
+bool writeMp3(const std::string& path, const Frames& frames, int rate, Bitrate bitrate,
+              InfoHeader header = InfoHeader::Written);
 
 struct Note {
     int key;   // MIDI key number

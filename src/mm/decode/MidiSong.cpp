@@ -8,6 +8,9 @@ namespace {
 
 // More would be a hostile file; a long real song has a few hundred thousand.
 constexpr std::size_t kMaxEvents = 4'000'000;
+// MCI positions are 32-bit milliseconds: a song must end within them (49.7 days). Far-off events
+// would otherwise make frame counts that overflow.
+constexpr long double kMaxSeconds = 4294967.295L;
 
 struct TimedEvent {
     std::uint64_t tick;
@@ -271,6 +274,10 @@ std::optional<MidiSong> parseMidiSong(std::span<const std::uint8_t> bytes, int r
         auto delta = static_cast<long double>(timed.tick - lastTick);
         seconds += smpte ? delta / ticksPerSecond : delta * tempo / (1e6L * division);
         lastTick = timed.tick;
+        if (seconds > kMaxSeconds) {
+            error = "the song is longer than any position can tell";
+            return std::nullopt;
+        }
         if (timed.isTempo) {
             tempo = timed.tempo;
             continue;

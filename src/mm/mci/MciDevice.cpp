@@ -3,6 +3,7 @@
 #include "mm/mci/MciErrors.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace mm::mci {
@@ -22,13 +23,26 @@ MciDevice::Mode MciDevice::mode() const {
     return m_mode;
 }
 
+namespace {
+
+// Whole milliseconds, without the overflow of frames * 1000 for the enormous lengths that a
+// decoder may take from a broken header.
+std::int64_t toMilliseconds(std::int64_t frames, int rate) {
+    const std::int64_t seconds = frames / rate;
+    if (seconds > std::numeric_limits<std::int64_t>::max() / 1000 - 1)
+        return std::numeric_limits<std::int64_t>::max();
+    return seconds * 1000 + frames % rate * 1000 / rate;
+}
+
+} // namespace
+
 std::int64_t MciDevice::positionMs() const {
-    auto frame = std::min(m_voice.position(), m_decoder->lengthFrames());
-    return frame * 1000 / m_decoder->rate();
+    return toMilliseconds(std::min(m_voice.position(), m_decoder->lengthFrames()),
+                          m_decoder->rate());
 }
 
 std::int64_t MciDevice::lengthMs() const {
-    return m_decoder->lengthFrames() * 1000 / m_decoder->rate();
+    return toMilliseconds(m_decoder->lengthFrames(), m_decoder->rate());
 }
 
 std::int64_t MciDevice::frameOf(const Position& position) const {

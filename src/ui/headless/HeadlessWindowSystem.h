@@ -52,6 +52,11 @@ public:
 
     const std::vector<MessageBoxRecord>& boxes() const { return m_boxes; }
     const std::vector<FileDialogRequest>& fileDialogs() const { return m_fileDialogs; }
+    // Forgets the boxes and file dialogs shown so far (the log keeps its own account).
+    void clearRecords() {
+        std::vector<MessageBoxRecord>().swap(m_boxes);
+        std::vector<FileDialogRequest>().swap(m_fileDialogs);
+    }
 
     std::chrono::milliseconds now() const { return m_now; }
     void setNow(std::chrono::milliseconds now) { m_now = now; }
