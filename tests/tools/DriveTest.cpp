@@ -77,3 +77,19 @@ TEST(Drive, ScriptThatNeverEndsTheDialogStillPrintsTheLastAccount) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Drive, TheBundledDemoListLoadsWithItsLinesAndTotal) {
+    auto run = runDrive("click 1008\nshow\nkey escape\n", {}, {},
+                        std::string(SORVANTI_SOURCE_DIR) + "/demo");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_THAT(run.out, Contains("control 1009 listbox enabled sel=-1 count=3"));
+    EXPECT_THAT(run.out, Contains(R"(  line 0 "1 haru.wav 8")"));
+    EXPECT_THAT(run.out, Contains(R"(  line 1 "2 natsu.mp3 10")"));
+    EXPECT_THAT(run.out, Contains(R"(  line 2 "3 yoru.mid 12")"));
+    EXPECT_THAT(run.out, Contains(R"(control 1018 edit "30" enabled)"));
+    EXPECT_THAT(run.out, Contains("control 1012 trackbar enabled range=1..30 pos=1"));
+}
+
+} // namespace
