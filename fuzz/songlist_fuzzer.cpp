@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reader.ReadPair();
     reader.close();
 
-    recording::EventLog log;
+    account::EventLog log;
     ui::headless::HeadlessWindowSystem windows(log);
     mm::fake::RecordingMci mci;
     mm::fake::RecordingVolume volume;

@@ -1,6 +1,6 @@
 #include "songlist/SongNameFit.h"
 
-#include "recording/EventLog.h"
+#include "account/EventLog.h"
 
 #include <cstring>
 
@@ -28,7 +28,7 @@ std::size_t cp932CharacterBytes(unsigned char lead) {
 std::size_t songNameLength(std::string_view title) {
     if (title.size() <= kMaxNameBytes)
         return title.size();
-    bool utf8 = recording::isValidUtf8(title);
+    bool utf8 = account::isValidUtf8(title);
     std::size_t length = 0;
     while (length < title.size()) {
         auto lead = static_cast<unsigned char>(title[length]);

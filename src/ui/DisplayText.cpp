@@ -1,6 +1,6 @@
 #include "ui/DisplayText.h"
 
-#include "recording/EventLog.h"
+#include "account/EventLog.h"
 
 #include <cerrno>
 #include <iconv.h>
@@ -61,7 +61,7 @@ std::optional<std::string> cp932ToUtf8(std::string_view bytes) {
 }
 
 std::string displayText(std::string_view bytes) {
-    if (recording::isValidUtf8(bytes))
+    if (account::isValidUtf8(bytes))
         return std::string(bytes);
     Cp932Decoder decoder;
     std::string shown;

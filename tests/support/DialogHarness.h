@@ -8,7 +8,7 @@
 #include "os/PosixProcessLauncher.h"
 #include "os/fake/RecordingFileOperations.h"
 #include "os/fake/RecordingProcessLauncher.h"
-#include "recording/EventLog.h"
+#include "account/EventLog.h"
 #include "ui/headless/HeadlessDialogHost.h"
 #include "ui/headless/HeadlessWindowSystem.h"
 
@@ -35,7 +35,7 @@ public:
     // the modal result (-1 when the steps ran out first).
     int runPlayer(std::vector<Step> steps);
 
-    recording::EventLog log;
+    account::EventLog log;
     ui::headless::HeadlessWindowSystem windows{log};
     mm::fake::RecordingMci mci{&log};
     mm::fake::RecordingVolume volume;

@@ -1,7 +1,7 @@
 #include "Account.h"
 
 #include "dialog/PlayerDialog.h"
-#include "recording/EventLog.h"
+#include "account/EventLog.h"
 #include "ui/headless/HeadlessDialogHost.h"
 
 #include <algorithm>
@@ -44,7 +44,7 @@ std::vector<std::string> renderState(const ui::headless::HeadlessDialogHost& hos
         bool hasText =
             control->kind != ControlKind::ListBox && control->kind != ControlKind::Trackbar;
         if (hasText)
-            line += " " + recording::quoted(state.text);
+            line += " " + account::quoted(state.text);
         line += state.enabled ? " enabled" : " disabled";
         if (control->kind == ControlKind::Trackbar)
             line += " range=" + std::to_string(state.trackbar.minimum) + ".." +
@@ -56,7 +56,7 @@ std::vector<std::string> renderState(const ui::headless::HeadlessDialogHost& hos
         lines.push_back(line);
         for (std::size_t index = 0; index < state.lines.size(); ++index)
             lines.push_back("  line " + std::to_string(index) + " " +
-                            recording::quoted(state.lines[index]));
+                            account::quoted(state.lines[index]));
     }
     auto period = host.timerPeriod(1);
     lines.push_back(period ? "timer 1 on " + std::to_string(*period) : "timer 1 off");

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         script = &file;
     }
 
-    recording::EventLog log;
+    account::EventLog log;
     ui::headless::HeadlessWindowSystem windows(log);
     std::optional<drive::RealSound> realSound;
     if (mciKind == "real")

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mm/MultimediaServices.h"
-#include "recording/EventLog.h"
+#include "account/EventLog.h"
 
 #include <string>
 #include <vector>
@@ -14,7 +14,7 @@ namespace mm::fake {
 // instead (the scripted driver with real sound).
 class RecordingMci : public MciService {
 public:
-    explicit RecordingMci(recording::EventLog* log = nullptr, MciService* forward = nullptr)
+    explicit RecordingMci(account::EventLog* log = nullptr, MciService* forward = nullptr)
         : m_log(log), m_forward(forward) {}
 
     MciError sendString(std::string_view command, const ui::WindowRef& callback) override;
@@ -31,7 +31,7 @@ public:
     const ui::WindowRef& lastCallback() const { return m_lastCallback; }
 
 private:
-    recording::EventLog* m_log;
+    account::EventLog* m_log;
     MciService* m_forward;
     std::vector<Call> m_calls;
     ui::WindowRef m_lastCallback;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mm/MultimediaServices.h"
-#include "recording/EventLog.h"
+#include "account/EventLog.h"
 
 #include <vector>
 
@@ -12,7 +12,7 @@ namespace mm::fake {
 class RecordingVolume : public WaveOutVolume {
 public:
     explicit RecordingVolume(std::uint32_t startup = 0xFFFFFFFFu,
-                             recording::EventLog* log = nullptr)
+                             account::EventLog* log = nullptr)
         : m_value(startup), m_log(log) {}
 
     MmResult getVolume(std::uint32_t& packed) override;
@@ -25,7 +25,7 @@ public:
 
 private:
     std::uint32_t m_value;
-    recording::EventLog* m_log;
+    account::EventLog* m_log;
     bool m_failReads = false;
     bool m_failWrites = false;
     std::vector<std::uint32_t> m_writes;

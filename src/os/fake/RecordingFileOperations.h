@@ -1,7 +1,7 @@
 #pragma once
 
 #include "os/OsServices.h"
-#include "recording/EventLog.h"
+#include "account/EventLog.h"
 
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@ namespace os::fake {
 // "file created NAME" and "file deleted NAME" for the files that were in fact created or deleted.
 class RecordingFileOperations : public FileOperations {
 public:
-    explicit RecordingFileOperations(FileOperations& inner, recording::EventLog* log = nullptr)
+    explicit RecordingFileOperations(FileOperations& inner, account::EventLog* log = nullptr)
         : m_inner(inner), m_log(log) {}
 
     bool copyFileNoOverwrite(std::string_view source, std::string_view target) override;
@@ -28,7 +28,7 @@ public:
 
 private:
     FileOperations& m_inner;
-    recording::EventLog* m_log;
+    account::EventLog* m_log;
     std::vector<Call> m_calls;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "os/OsServices.h"
-#include "recording/EventLog.h"
+#include "account/EventLog.h"
 
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@ namespace os::fake {
 // `process "COMMAND LINE" wait|nowait started|failed`.
 class RecordingProcessLauncher : public ProcessLauncher {
 public:
-    explicit RecordingProcessLauncher(ProcessLauncher& inner, recording::EventLog* log = nullptr)
+    explicit RecordingProcessLauncher(ProcessLauncher& inner, account::EventLog* log = nullptr)
         : m_inner(inner), m_log(log) {}
 
     std::optional<ProcessInfo> createProcess(std::string_view commandLine, Wait wait) override;
@@ -26,7 +26,7 @@ public:
 
 private:
     ProcessLauncher& m_inner;
-    recording::EventLog* m_log;
+    account::EventLog* m_log;
     std::vector<Call> m_calls;
 };
 

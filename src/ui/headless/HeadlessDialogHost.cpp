@@ -190,7 +190,7 @@ void HeadlessDialogHost::invalidate(std::optional<Rect> area, Erase) {
 void HeadlessDialogHost::drawText(Point at, std::string_view bytes) {
     m_drawn.push_back({at, std::string(bytes)});
     m_system.log().add("drawn " + std::to_string(at.x) + " " + std::to_string(at.y) + " " +
-                       recording::quoted(bytes));
+                       account::quoted(bytes));
 }
 
 Rect HeadlessDialogHost::clientRect() const {

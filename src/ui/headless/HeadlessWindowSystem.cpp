@@ -28,7 +28,7 @@ int HeadlessWindowSystem::answerBox(const MessageBoxRequest& request) {
             answer = queued == BoxAnswer::Yes ? IDYES : IDNO;
     }
     const char* word = answer == IDYES ? "yes" : answer == IDNO ? "no" : "ok";
-    m_log.add("box " + recording::quoted(request.caption) + " " + recording::quoted(request.text) +
+    m_log.add("box " + account::quoted(request.caption) + " " + account::quoted(request.text) +
               " " + word);
     m_boxes.push_back({request, answer});
     return answer;
@@ -42,9 +42,9 @@ HeadlessWindowSystem::answerFileDialog(const FileDialogRequest& request) {
         answer = m_fileAnswers.front();
         m_fileAnswers.pop_front();
     }
-    m_log.add("filedialog " + recording::quoted(request.title) + " " +
-              recording::quoted(request.filterDescription + "|" + request.filterPattern) + " " +
-              (answer ? recording::quoted(*answer) : std::string("cancel")));
+    m_log.add("filedialog " + account::quoted(request.title) + " " +
+              account::quoted(request.filterDescription + "|" + request.filterPattern) + " " +
+              (answer ? account::quoted(*answer) : std::string("cancel")));
     return answer;
 }
 
@@ -55,7 +55,7 @@ int HeadlessWindowSystem::answerDialog(const DialogTemplate& tmpl) {
             answer = IDCANCEL;
         m_boxAnswers.pop_front();
     }
-    m_log.add("dialog " + std::to_string(tmpl.id) + " " + recording::quoted(tmpl.caption) + " " +
+    m_log.add("dialog " + std::to_string(tmpl.id) + " " + account::quoted(tmpl.caption) + " " +
               (answer == IDOK ? "ok" : "cancel"));
     return answer;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recording/EventLog.h"
+#include "account/EventLog.h"
 #include "ui/WindowSystem.h"
 
 #include <chrono>
@@ -32,12 +32,12 @@ struct MessageBoxRecord {
 // timers, scripted answers for boxes and file dialogs, and an account of everything shown.
 class HeadlessWindowSystem : public WindowSystem {
 public:
-    explicit HeadlessWindowSystem(recording::EventLog& log) : m_log(log) {}
+    explicit HeadlessWindowSystem(account::EventLog& log) : m_log(log) {}
 
     std::unique_ptr<DialogHost> createDialog(Dialog& dialog, const DialogTemplate& tmpl,
                                              DialogHost* owner) override;
 
-    recording::EventLog& log() { return m_log; }
+    account::EventLog& log() { return m_log; }
     void setInput(InputSource* input) { m_input = input; }
     InputSource* input() const { return m_input; }
 
@@ -66,7 +66,7 @@ public:
     void forget(HeadlessDialogHost* host);
 
 private:
-    recording::EventLog& m_log;
+    account::EventLog& m_log;
     InputSource* m_input = nullptr;
     std::deque<BoxAnswer> m_boxAnswers;
     std::deque<std::optional<std::string>> m_fileAnswers;

@@ -76,7 +76,7 @@ protected:
         return result;
     }
 
-    recording::EventLog log;
+    account::EventLog log;
     headless::HeadlessWindowSystem windows{log};
     ProbeDialog dialog;
 };

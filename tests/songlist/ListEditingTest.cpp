@@ -1,5 +1,5 @@
-#include "EditingFixtures.h"
-#include "recording/EventLog.h"
+#include "support/EditingFixtures.h"
+#include "account/EventLog.h"
 #include "support/DialogHarness.h"
 
 #include <algorithm>
@@ -16,7 +16,7 @@ constexpr const char* kCannotStart = "プロセスを開始できない。パス
 
 std::string questionBox(const std::string& listFile, const char* answer) {
     return "box \"sorvanti\" " +
-           recording::quoted("ファイル " + listFile + " の変更をただちに実行するか？") + " " +
+           account::quoted("ファイル " + listFile + " の変更をただちに実行するか？") + " " +
            answer;
 }
 
@@ -191,7 +191,7 @@ TEST_F(ListEditingTest, AnEditorThatCannotStartIsShownAndTheCheckRunsAtOnce) {
     EXPECT_EQ(outcome.events, (std::vector<std::string>{
                                   "file created temp.uta",
                                   "process \"notepad.exe uta.uta \" wait failed",
-                                  "drawn 0 0 " + recording::quoted(kCannotStart),
+                                  "drawn 0 0 " + account::quoted(kCannotStart),
                                   "file deleted temp.uta",
                               }));
     ASSERT_EQ(outcome.drawn.size(), 1u);
@@ -255,7 +255,7 @@ TEST_F(ListEditingTest, AnExistingTempFileIsNeverComparedOrDeleted) {
         EXPECT_TRUE(contains(outcome.events, kTempBox));
         EXPECT_FALSE(anyStartsWith(outcome.events, "box \"sorvanti\""));
         EXPECT_TRUE(contains(outcome.events,
-                             "process " + recording::quoted("notepad.exe " + row.listFile + " ") +
+                             "process " + account::quoted("notepad.exe " + row.listFile + " ") +
                                  " wait started"));
         EXPECT_EQ(outcome.status, "削除 失敗");
         ASSERT_TRUE(fs::exists("temp.uta"));
@@ -281,7 +281,7 @@ TEST_F(ListEditingTest, AListPathReachesTheEditorAsOneArgumentWhateverItHolds) {
         auto outcome = editList(path);
 
         EXPECT_TRUE(contains(outcome.events, "process " +
-                                                 recording::quoted("notepad.exe " + path + " ") +
+                                                 account::quoted("notepad.exe " + path + " ") +
                                                  " wait started"));
         EXPECT_EQ(readFile(record), "1\n" + path + "\n");
         EXPECT_FALSE(fs::exists(m_directory.path() / "pwned"));
@@ -328,7 +328,7 @@ TEST_F(ListEditingTest, ALyricsEditorThatCannotStartIsShown) {
     }});
     EXPECT_EQ(events, (std::vector<std::string>{
                           "process \"notepad.exe うた.txt \" nowait failed",
-                          "drawn 0 0 " + recording::quoted(kCannotStart),
+                          "drawn 0 0 " + account::quoted(kCannotStart),
                       }));
 }
 

@@ -1,4 +1,4 @@
-#include "app/DesktopProgram.h"
+#include "desktop/DesktopProgram.h"
 
 int main(int argc, char** argv) {
     return desktop::runDesktopProgram(argc, argv);

@@ -1,4 +1,4 @@
-#include "app/DesktopServices.h"
+#include "desktop/DesktopServices.h"
 
 #include "mm/DeferredMciService.h"
 #include "mm/MultimediaServices.h"

@@ -4,7 +4,7 @@
 #include "mm/MultimediaServices.h"
 #include "mm/fake/RecordingMci.h"
 #include "mm/fake/RecordingVolume.h"
-#include "recording/EventLog.h"
+#include "account/EventLog.h"
 #include "ui/qt/QtDialogHost.h"
 #include "ui/qt/QtWindowSystem.h"
 
@@ -61,7 +61,7 @@ public:
     // Whether a run had to be ended by its deadline.
     bool timedOut = false;
 
-    recording::EventLog log;
+    account::EventLog log;
     mm::fake::RecordingMci mci{&log};
     mm::fake::RecordingVolume volume;
     ui::qt::QtWindowSystem& windows() { return *m_windows; }

@@ -1,4 +1,4 @@
-#include "app/DesktopProgram.h"
+#include "desktop/DesktopProgram.h"
 
 #include <array>
 #include <cstdio>

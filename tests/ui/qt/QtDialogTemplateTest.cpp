@@ -1,4 +1,4 @@
-#include "QtHarness.h"
+#include "support/qt/QtHarness.h"
 #include "res/Resources.h"
 #include "ui/qt/DialogFont.h"
 #include "ui/qt/QtText.h"

@@ -1,6 +1,6 @@
-#include "app/DesktopProgram.h"
+#include "desktop/DesktopProgram.h"
 
-#include "app/DesktopServices.h"
+#include "desktop/DesktopServices.h"
 #include "app/PlayerApp.h"
 #include "res/Resources.h"
 #include "ui/WindowSystem.h"

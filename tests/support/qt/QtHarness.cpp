@@ -1,4 +1,4 @@
-#include "QtHarness.h"
+#include "support/qt/QtHarness.h"
 
 #include "ui/qt/PendingEvents.h"
 

@@ -1,6 +1,6 @@
 #include "os/PosixProcessLauncher.h"
 
-#include "EditingFixtures.h"
+#include "support/EditingFixtures.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

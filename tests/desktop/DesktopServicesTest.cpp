@@ -1,7 +1,7 @@
-#include "app/DesktopServices.h"
+#include "desktop/DesktopServices.h"
 
 #include "MediaGenerator.h"
-#include "QtHarness.h"
+#include "support/qt/QtHarness.h"
 #include "support/ScopedProcessState.h"
 #include "support/SongListText.h"
 #include "support/TempDirectory.h"

@@ -7,7 +7,7 @@
 
 // What a user would have seen happen, one line per event, in the order it happened: the
 // recording fakes and the headless backend write here, the scripted driver and tests read it.
-namespace recording {
+namespace account {
 
 class EventLog {
 public:
@@ -32,4 +32,4 @@ std::string quoted(std::string_view bytes);
 // Whether the bytes are valid UTF-8 (no overlongs, no surrogates).
 bool isValidUtf8(std::string_view bytes);
 
-} // namespace recording
+} // namespace account

@@ -1,4 +1,4 @@
-#include "EditingFixtures.h"
+#include "support/EditingFixtures.h"
 #include "support/DriveRunner.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "recording/EventLog.h"
+#include "account/EventLog.h"
 
 #include <algorithm>
 #include <cstdio>
 
-namespace recording {
+namespace account {
 
 void EventLog::add(std::string line) {
     std::lock_guard lock(m_mutex);
@@ -112,4 +112,4 @@ std::string quoted(std::string_view bytes) {
     return out;
 }
 
-} // namespace recording
+} // namespace account

@@ -1,6 +1,6 @@
 #include "os/PosixFileOperations.h"
 
-#include "EditingFixtures.h"
+#include "support/EditingFixtures.h"
 
 #include <gtest/gtest.h>
 

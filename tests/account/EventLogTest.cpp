@@ -1,23 +1,23 @@
-#include "recording/EventLog.h"
+#include "account/EventLog.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(Quoted, EscapesQuotesBackslashesAndInvalidBytes) {
-    EXPECT_EQ(recording::quoted("plain"), "\"plain\"");
-    EXPECT_EQ(recording::quoted("a\"b\\c"), "\"a\\\"b\\\\c\"");
-    EXPECT_EQ(recording::quoted("うた.txt"), "\"うた.txt\"");
+    EXPECT_EQ(account::quoted("plain"), "\"plain\"");
+    EXPECT_EQ(account::quoted("a\"b\\c"), "\"a\\\"b\\\\c\"");
+    EXPECT_EQ(account::quoted("うた.txt"), "\"うた.txt\"");
     // "うた" in code page 932.
-    EXPECT_EQ(recording::quoted("\x82\xA4\x82\xBD.wav"), "\"\\x82\\xA4\\x82\\xBD.wav\"");
+    EXPECT_EQ(account::quoted("\x82\xA4\x82\xBD.wav"), "\"\\x82\\xA4\\x82\\xBD.wav\"");
     // A sequence cut short, an overlong form and a surrogate are not UTF-8.
-    EXPECT_EQ(recording::quoted("\xE3\x81"), "\"\\xE3\\x81\"");
-    EXPECT_EQ(recording::quoted("\xC0\xAF"), "\"\\xC0\\xAF\"");
-    EXPECT_EQ(recording::quoted("\xED\xA0\x80"), "\"\\xED\\xA0\\x80\"");
+    EXPECT_EQ(account::quoted("\xE3\x81"), "\"\\xE3\\x81\"");
+    EXPECT_EQ(account::quoted("\xC0\xAF"), "\"\\xC0\\xAF\"");
+    EXPECT_EQ(account::quoted("\xED\xA0\x80"), "\"\\xED\\xA0\\x80\"");
 }
 
 TEST(EventLog, TakeReturnsOnlyWhatIsNew) {
-    recording::EventLog log;
+    account::EventLog log;
     log.add("one");
     log.add("two");
     EXPECT_EQ(log.take(), (std::vector<std::string>{"one", "two"}));
