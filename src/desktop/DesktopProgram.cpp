@@ -1,7 +1,7 @@
 #include "desktop/DesktopProgram.h"
 
-#include "desktop/DesktopServices.h"
 #include "app/PlayerApp.h"
+#include "desktop/DesktopServices.h"
 #include "res/Resources.h"
 #include "ui/WindowSystem.h"
 #include "ui/qt/QtWindowSystem.h"

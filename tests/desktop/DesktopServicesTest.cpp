@@ -1,10 +1,10 @@
 #include "desktop/DesktopServices.h"
 
 #include "MediaGenerator.h"
-#include "support/qt/QtHarness.h"
 #include "support/ScopedProcessState.h"
 #include "support/SongListText.h"
 #include "support/TempDirectory.h"
+#include "support/qt/QtHarness.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>

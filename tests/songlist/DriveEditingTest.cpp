@@ -1,5 +1,5 @@
-#include "support/EditingFixtures.h"
 #include "support/DriveRunner.h"
+#include "support/EditingFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "support/EditingFixtures.h"
 #include "account/EventLog.h"
 #include "support/DialogHarness.h"
+#include "support/EditingFixtures.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,8 +16,7 @@ constexpr const char* kCannotStart = "プロセスを開始できない。パス
 
 std::string questionBox(const std::string& listFile, const char* answer) {
     return "box \"sorvanti\" " +
-           account::quoted("ファイル " + listFile + " の変更をただちに実行するか？") + " " +
-           answer;
+           account::quoted("ファイル " + listFile + " の変更をただちに実行するか？") + " " + answer;
 }
 
 const std::string kTempBox = "box \"エラー\" \"ファイル temp.uta が開けません。\" ok";
@@ -280,9 +279,9 @@ TEST_F(ListEditingTest, AListPathReachesTheEditorAsOneArgumentWhateverItHolds) {
 
         auto outcome = editList(path);
 
-        EXPECT_TRUE(contains(outcome.events, "process " +
-                                                 account::quoted("notepad.exe " + path + " ") +
-                                                 " wait started"));
+        EXPECT_TRUE(
+            contains(outcome.events,
+                     "process " + account::quoted("notepad.exe " + path + " ") + " wait started"));
         EXPECT_EQ(readFile(record), "1\n" + path + "\n");
         EXPECT_FALSE(fs::exists(m_directory.path() / "pwned"));
         EXPECT_FALSE(anyStartsWith(outcome.events, "box "));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/EventLog.h"
 #include "dialog/PlayerDialog.h"
 #include "mm/MultimediaServices.h"
 #include "mm/fake/RecordingMci.h"
@@ -8,7 +9,6 @@
 #include "os/PosixProcessLauncher.h"
 #include "os/fake/RecordingFileOperations.h"
 #include "os/fake/RecordingProcessLauncher.h"
-#include "account/EventLog.h"
 #include "ui/headless/HeadlessDialogHost.h"
 #include "ui/headless/HeadlessWindowSystem.h"
 

@@ -1,7 +1,7 @@
 #include "Account.h"
 
-#include "dialog/PlayerDialog.h"
 #include "account/EventLog.h"
+#include "dialog/PlayerDialog.h"
 #include "ui/headless/HeadlessDialogHost.h"
 
 #include <algorithm>

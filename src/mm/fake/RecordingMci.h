@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mm/MultimediaServices.h"
 #include "account/EventLog.h"
+#include "mm/MultimediaServices.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mm/MultimediaServices.h"
 #include "account/EventLog.h"
+#include "mm/MultimediaServices.h"
 
 #include <vector>
 
@@ -11,8 +11,7 @@ namespace mm::fake {
 // every write; it can be told to refuse reads or writes.
 class RecordingVolume : public WaveOutVolume {
 public:
-    explicit RecordingVolume(std::uint32_t startup = 0xFFFFFFFFu,
-                             account::EventLog* log = nullptr)
+    explicit RecordingVolume(std::uint32_t startup = 0xFFFFFFFFu, account::EventLog* log = nullptr)
         : m_value(startup), m_log(log) {}
 
     MmResult getVolume(std::uint32_t& packed) override;

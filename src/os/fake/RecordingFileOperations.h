@@ -1,7 +1,7 @@
 #pragma once
 
-#include "os/OsServices.h"
 #include "account/EventLog.h"
+#include "os/OsServices.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "account/EventLog.h"
 #include "dialog/PlayerDialog.h"
 #include "mm/MultimediaServices.h"
 #include "mm/fake/RecordingMci.h"
 #include "mm/fake/RecordingVolume.h"
-#include "account/EventLog.h"
 #include "ui/qt/QtDialogHost.h"
 #include "ui/qt/QtWindowSystem.h"
 

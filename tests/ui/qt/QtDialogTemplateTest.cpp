@@ -1,5 +1,5 @@
-#include "support/qt/QtHarness.h"
 #include "res/Resources.h"
+#include "support/qt/QtHarness.h"
 #include "ui/qt/DialogFont.h"
 #include "ui/qt/QtText.h"
 
