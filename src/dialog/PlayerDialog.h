@@ -9,7 +9,8 @@
 #include <string>
 
 // The player's only window and the owner of all run-time state. Its handlers live with their
-// subsystems: dialog/ (the window as such), app/ (system menu), songlist/, playback/, volume/.
+// subsystems; each group below names its file. The message map that routes to them is
+// dialog/PlayerDialogMessageMap.cpp.
 class CPlayerDialog : public ui::Dialog {
 public:
     explicit CPlayerDialog(ui::Dialog* pParent = nullptr);
@@ -21,16 +22,19 @@ public:
         std::int32_t offset;
     };
 
-    // Window handlers.
+    // The window as such: dialog/PlayerDialog.cpp.
     int OnCreate(ui::LParam createParams);
     void OnPaint();
     ui::LResult OnQueryDragIcon();
     void OnCancelMode();
     void OnCaptureChanged(ui::LParam gainingWindow);
     void OnLButtonDown(unsigned keyFlags, ui::Point point);
+
+    // The system menu and its about box: app/SystemMenu.cpp.
     void OnSysCommand(unsigned nID, ui::LParam lParam);
 
-    // Song lists.
+    // Song lists: loading in songlist/ListLoading.cpp, the editor and the lyrics in
+    // songlist/ListEditing.cpp.
     void LoadSongList();
     void OnDefaultList();
     void ReloadSongList();
@@ -38,7 +42,8 @@ public:
     void OnEditList();
     void OnShowLyrics();
 
-    // Playback.
+    // Playback: ENSO in playback/Enso.cpp; play, pause, completions and the list's double-click
+    // in playback/Sequencing.cpp; the timeline (timer, seek trackbar) in playback/Timeline.cpp.
     void ENSO(std::string name);
     void OnPlay();
     void OnPause();
@@ -49,7 +54,7 @@ public:
     void OnSeekCustomDraw(const ui::NotifyHeader& header, ui::LResult* result);
     void OnSeekReleased(const ui::NotifyHeader& header, ui::LResult* result);
 
-    // Volume, balance and quitting.
+    // Volume, balance and quitting: volume/Balance.cpp.
     void OnLeftVolume(const ui::NotifyHeader& header, ui::LResult* result);
     void OnRightVolume(const ui::NotifyHeader& header, ui::LResult* result);
     void OnSlashButton();
@@ -90,13 +95,14 @@ public:
     int m_hIcon;
 
 protected:
+    // dialog/PlayerDialog.cpp, and dialog/PlayerDialogMessageMap.cpp for the map.
     bool OnInitDialog() override;
     void DoDataExchange(ui::DataExchange& exchange) override;
     bool dispatchToMap(const ui::Message& message, ui::LResult& result) override;
 
 private:
-    void AddAboutMenuEntry();
-    void ReadStartupVolume();
-    void SendStopAndClose();
-    void ShowVolumeError();
+    void AddAboutMenuEntry(); // app/SystemMenu.cpp
+    void ReadStartupVolume(); // volume/Balance.cpp
+    void SendStopAndClose();  // dialog/PlayerDialog.cpp
+    void ShowVolumeError();   // volume/Balance.cpp
 };

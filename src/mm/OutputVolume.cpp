@@ -23,9 +23,4 @@ void setOutputVolume(std::uint32_t packed) {
     g_outputVolume.store(packed, std::memory_order_relaxed);
 }
 
-OutputGains outputGains(std::uint32_t packed) {
-    return {static_cast<float>(packed & 0xFFFFu) / 65535.0f,
-            static_cast<float>(packed >> 16) / 65535.0f};
-}
-
 } // namespace mm

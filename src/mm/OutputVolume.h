@@ -16,7 +16,10 @@ struct OutputGains {
     float left;
     float right;
 };
-OutputGains outputGains(std::uint32_t packed);
+inline OutputGains outputGains(std::uint32_t packed) {
+    return {static_cast<float>(packed & 0xFFFFu) / 65535.0f,
+            static_cast<float>(packed >> 16) / 65535.0f};
+}
 inline OutputGains outputGains() {
     return outputGains(outputVolume());
 }

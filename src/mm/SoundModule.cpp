@@ -50,15 +50,22 @@ std::unique_ptr<MciService> loadSoundModule(const std::filesystem::path& path, s
         return nullptr;
     }
     const auto* entry = static_cast<const SoundModuleEntry*>(dlsym(handle, kSoundModuleEntryName));
-    if (!entry || !entry->version || std::string(entry->version) != SORVANTI_VERSION) {
-        error = path.string() + (entry ? " was built for another version of the program"
-                                       : " is not a sound module of this program");
+    std::string refusal;
+    if (!entry)
+        refusal = " is not a sound module of this program";
+    else if (entry->abi != kSoundModuleAbi)
+        refusal = " has module interface " + std::to_string(entry->abi) + ", the program " +
+                  std::to_string(kSoundModuleAbi);
+    else if (!entry->version || std::string(entry->version) != SORVANTI_VERSION)
+        refusal = " was built for another version of the program";
+    if (!refusal.empty()) {
+        error = path.string() + refusal;
         dlclose(handle);
         return nullptr;
     }
     // The module stays loaded for the life of the process: its threads and the SoundFont kept
     // in memory outlive any one service.
-    std::unique_ptr<MciService> service(entry->createMciService(error));
+    std::unique_ptr<MciService> service(entry->createMciService(programSoundHost(), error));
     return service;
 }
 

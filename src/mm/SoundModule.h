@@ -1,7 +1,9 @@
 #pragma once
 
 #include "mm/MultimediaServices.h"
+#include "mm/SoundHost.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,19 +12,28 @@
 // The desktop program's real sound (the MCI command interpreter, the decoders, the audio engine
 // and the libraries under them: SDL, libsndfile, libmpg123, FluidSynth) is a module that the
 // program loads once its window shows, so that the window does not wait for forty libraries to
-// load and for the sound device to be probed. The module gets everything else of the program
-// (the sound status, file name resolution) from the program itself, which exports it; tests, the
-// driver and the benchmarks link the sound library directly instead.
+// load and for the sound device to be probed. The module holds its own copy of the pure helpers
+// it needs (file name resolution, text) and reaches the program's state only through the host
+// table it is given; the program exports nothing to it. Tests, the driver and the benchmarks link
+// the sound library directly instead.
 namespace mm {
 
-// What the module's one exported function returns.
+// The layout of SoundModuleEntry and SoundHost and the meaning of their members. Raise it with
+// every change to either: a module of another number is refused before anything else of its
+// entry is read.
+inline constexpr std::uint32_t kSoundModuleAbi = 1;
+
+// What the module's one exported symbol holds.
 struct SoundModuleEntry {
+    // First, so that a module of any number can be told apart.
+    std::uint32_t abi;
     // The program's version the module was built with: a module of another build is refused.
     const char* version;
     // Makes the MCI service on the output SORVANTI_AUDIO_SINK names (falling back to the silent
     // sink when there is no device) and starts loading the SoundFont in the background. Nothing,
-    // with the reason in `error`, when it cannot. The caller owns the service and deletes it.
-    MciService* (*createMciService)(std::string& error);
+    // with the reason in `error`, when it cannot. The caller owns the service and deletes it; the
+    // host table outlives it.
+    MciService* (*createMciService)(const SoundHost& host, std::string& error);
 };
 
 inline constexpr const char* kSoundModuleEntryName = "sorvanti_sound_module_entry";
@@ -32,7 +43,8 @@ inline constexpr const char* kSoundModuleFileName = "sorvanti-sound.so";
 // (BINDIR/../lib/sorvanti/), then, for a program inside the build tree, the tree's own module.
 std::vector<std::filesystem::path> soundModuleCandidates(const std::filesystem::path& program);
 
-// Loads the module at `path` (kept loaded for the life of the process) and makes its service.
+// Loads the module at `path` (kept loaded for the life of the process) and makes its service on
+// this program's host table.
 std::unique_ptr<MciService> loadSoundModule(const std::filesystem::path& path, std::string& error);
 
 // The same for the running program (/proc/self/exe), from the first candidate that exists.

@@ -2,7 +2,6 @@
 
 #include "mm/MultimediaServices.h"
 #include "mm/OutputVolume.h"
-#include "mm/SoundStatus.h"
 #include "mm/audio/SilentSink.h"
 
 #include <algorithm>
@@ -16,7 +15,8 @@ void Completion::post(unsigned code) const {
         window->post({ui::MM_MCINOTIFY, code, deviceId});
 }
 
-AudioEngine::AudioEngine(std::unique_ptr<AudioSink> sink) : m_sink(std::move(sink)) {
+AudioEngine::AudioEngine(std::unique_ptr<AudioSink> sink, const SoundHost& host)
+    : m_host(host), m_sink(std::move(sink)) {
     std::string error;
     if (m_sink->start(*this, error)) {
         m_status = m_sink->describe();
@@ -28,7 +28,7 @@ AudioEngine::AudioEngine(std::unique_ptr<AudioSink> sink) : m_sink(std::move(sin
         m_status = m_sink->describe() + ": no usable sound device (" + error + ")";
     }
     m_rate = m_sink->rate();
-    setSoundStatus(m_status);
+    m_host.setSoundStatus(m_status.c_str());
 }
 
 AudioEngine::~AudioEngine() {
@@ -104,8 +104,8 @@ AudioEngine::Counters AudioEngine::counters() const {
 
 // The software wave-out volume, set where the device has no mixer of its own; full volume (the
 // rule with a mixer) leaves the frames as they are.
-void AudioEngine::applyOutputVolume(float* stereo, std::size_t frames) {
-    std::uint32_t packed = outputVolume();
+void AudioEngine::applyOutputVolume(float* stereo, std::size_t frames) const {
+    std::uint32_t packed = m_host.outputVolume();
     if (packed == kFullVolume)
         return;
     auto gains = outputGains(packed);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mm/SoundHost.h"
 #include "mm/audio/AudioSink.h"
 #include "mm/audio/Voice.h"
 #include "ui/MessagePort.h"
@@ -28,7 +29,9 @@ struct Completion {
 class AudioEngine : public RenderSource {
 public:
     // Starts the sink; when it cannot be used, falls back to the silent sink and says so once.
-    explicit AudioEngine(std::unique_ptr<AudioSink> sink);
+    // The host gives the volume to apply and hears which output plays.
+    explicit AudioEngine(std::unique_ptr<AudioSink> sink,
+                         const SoundHost& host = programSoundHost());
     ~AudioEngine() override;
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;
@@ -73,8 +76,9 @@ private:
         std::int64_t frame;
     };
 
-    static void applyOutputVolume(float* stereo, std::size_t frames);
+    void applyOutputVolume(float* stereo, std::size_t frames) const;
 
+    SoundHost m_host;
     std::unique_ptr<AudioSink> m_sink;
     int m_rate = 0;
     std::string m_status;

@@ -9,8 +9,8 @@
 
 namespace mm::mci {
 
-MciInterpreter::MciInterpreter(std::unique_ptr<audio::AudioSink> sink)
-    : m_engine(std::make_unique<audio::AudioEngine>(std::move(sink))) {}
+MciInterpreter::MciInterpreter(std::unique_ptr<audio::AudioSink> sink, const SoundHost& host)
+    : m_engine(std::make_unique<audio::AudioEngine>(std::move(sink), host)) {}
 
 MciInterpreter::~MciInterpreter() {
     m_devices.clear(); // before the engine goes

@@ -19,7 +19,8 @@ namespace mm::mci {
 // UI thread only; completions come back as posted MM_MCINOTIFY messages.
 class MciInterpreter : public MciService {
 public:
-    explicit MciInterpreter(std::unique_ptr<audio::AudioSink> sink);
+    explicit MciInterpreter(std::unique_ptr<audio::AudioSink> sink,
+                            const SoundHost& host = programSoundHost());
     ~MciInterpreter() override;
 
     MciError sendString(std::string_view command, const ui::WindowRef& callback) override;

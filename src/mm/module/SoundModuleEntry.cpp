@@ -8,10 +8,10 @@
 
 namespace {
 
-mm::MciService* createMciService(std::string& error) {
+mm::MciService* createMciService(const mm::SoundHost& host, std::string& error) {
     try {
         auto service = std::make_unique<mm::mci::MciInterpreter>(
-            mm::audio::createSink(mm::audio::sinkKindFromEnvironment()));
+            mm::audio::createSink(mm::audio::sinkKindFromEnvironment()), host);
         // Loading the SoundFont takes tens of milliseconds: do it in the background now rather
         // than when the first MIDI song opens.
         mm::decode::SynthPool::instance().preload(service->engine().rate());
@@ -24,5 +24,5 @@ mm::MciService* createMciService(std::string& error) {
 
 } // namespace
 
-extern "C" const mm::SoundModuleEntry sorvanti_sound_module_entry{SORVANTI_VERSION,
-                                                                  &createMciService};
+extern "C" const mm::SoundModuleEntry sorvanti_sound_module_entry{
+    mm::kSoundModuleAbi, SORVANTI_VERSION, &createMciService};

@@ -14,8 +14,8 @@ namespace {
 
 using testing_support::ScopedEnvironmentVariable;
 
-// The module this build makes, the one the desktop program of the build tree loads. This test
-// program exports its core to it as the desktop program does.
+// The module this build makes, the one the desktop program of the build tree loads, on this
+// program's host table as the desktop program gives it.
 TEST(SoundModule, TheProgramFindsTheBuiltModuleWhichPlaysWithTheProgramsCore) {
     ScopedEnvironmentVariable sink("SORVANTI_AUDIO_SINK", "fast");
     ScopedEnvironmentVariable noSoundFont("SORVANTI_SOUNDFONT", "/nonexistent/none.sf2");
@@ -53,6 +53,26 @@ TEST(SoundModule, FilesThatAreNotTheModuleAreRefusedWithTheReason) {
         std::string error;
         EXPECT_EQ(mm::loadSoundModule(path, error), nullptr) << path;
         EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
+}
+
+// Modules of another build: the interface number is checked first, then the version.
+TEST(SoundModule, AModuleOfAnotherInterfaceOrVersionIsRefusedWithTheReason) {
+    struct Case {
+        const char* module;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {SORVANTI_OTHER_ABI_MODULE, "has module interface " +
+                                        std::to_string(mm::kSoundModuleAbi + 1) + ", the program " +
+                                        std::to_string(mm::kSoundModuleAbi)},
+        {SORVANTI_OTHER_VERSION_MODULE, "was built for another version of the program"},
+    };
+    for (const auto& test : cases) {
+        std::string error;
+        EXPECT_EQ(mm::loadSoundModule(test.module, error), nullptr) << test.module;
+        EXPECT_NE(error.find(test.module), std::string::npos) << error;
+        EXPECT_NE(error.find(test.reason), std::string::npos) << error;
     }
 }
 

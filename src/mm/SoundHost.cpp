@@ -1,0 +1,16 @@
+#include "mm/SoundHost.h"
+
+#include "mm/OutputVolume.h"
+#include "mm/SoundStatus.h"
+
+namespace mm {
+
+const SoundHost& programSoundHost() {
+    static const SoundHost host{
+        [] { return outputVolume(); },
+        [](const char* status) { setSoundStatus(status); },
+    };
+    return host;
+}
+
+} // namespace mm
