@@ -1,29 +1,8 @@
 #include "PlaybackFixture.h"
 
-#include <algorithm>
+#include "support/SongListText.h"
 
 namespace playback_test {
-
-void loadSongs(CPlayerDialog& dialog, const std::vector<Song>& songs) {
-    for (auto& slot : dialog.m_songs)
-        slot.nSeconds = 0;
-    dialog.m_listSongs.resetContent();
-    std::int32_t total = 0;
-    for (std::size_t index = 0; index < songs.size(); ++index) {
-        auto& slot = dialog.m_songs[index + 1];
-        std::fill(std::begin(slot.szName), std::end(slot.szName), '\0');
-        songs[index].name.copy(slot.szName, sizeof slot.szName - 1);
-        slot.nSeconds = songs[index].seconds;
-        total += songs[index].seconds;
-        dialog.m_listSongs.insertString(-1, std::to_string(index + 1) + " " + songs[index].name +
-                                                " " + std::to_string(songs[index].seconds));
-    }
-    dialog.m_nTotalSec = total;
-    dialog.m_sliderSeek.setRange(1, total, ui::Redraw::No);
-    dialog.m_btnPlay.setEnabled(true);
-    dialog.m_btnEditList.setEnabled(true);
-    dialog.m_btnDefaultList.setEnabled(false);
-}
 
 std::vector<std::string> viewOf(const Host& host, const CPlayerDialog& dialog) {
     std::vector<std::string> lines;
@@ -57,6 +36,16 @@ void postCompletion(testing_support::DialogHarness& harness, Host& host, ui::WPa
 void PlaybackTest::createMediaFiles(const std::vector<std::string>& names) {
     for (const auto& name : names)
         m_directory.write(name, "media");
+}
+
+void PlaybackTest::loadSongs(CPlayerDialog& dialog, const std::vector<Song>& songs) {
+    std::string list;
+    for (std::size_t index = 0; index < songs.size(); ++index)
+        list += testing_support::record(static_cast<int>(index + 1), songs[index].name,
+                                        songs[index].seconds);
+    m_directory.write("uta.uta", list);
+    dialog.m_listSongs.resetContent();
+    dialog.OnDefaultList();
 }
 
 std::vector<std::string> PlaybackTest::takeCommands() {
