@@ -1,29 +1,15 @@
 #include "PlaybackFixture.h"
 
+#include "account/DialogState.h"
 #include "support/SongListText.h"
+#include "ui/headless/HeadlessDialogState.h"
 
 namespace playback_test {
 
 std::vector<std::string> viewOf(const Host& host, const CPlayerDialog& dialog) {
-    std::vector<std::string> lines;
-    for (int id = 1000; id <= 1023; ++id) {
-        const auto& control = host.control(id);
-        lines.push_back(std::to_string(id) + " \"" + control.text + "\" " +
-                        (control.enabled ? "enabled" : "disabled"));
-    }
-    const auto& list = host.control(1009);
-    lines.push_back("selection " + std::to_string(list.selection));
-    const auto& seek = host.control(1012).trackbar;
-    lines.push_back("seek " + std::to_string(seek.minimum) + ".." + std::to_string(seek.maximum) +
-                    " at " + std::to_string(seek.position));
-    auto period = host.timerPeriod(1);
-    lines.push_back(period ? "timer on " + std::to_string(*period) : "timer off");
-    lines.push_back("elapsed " + std::to_string(dialog.m_nElapsedSec) + " total " +
-                    std::to_string(dialog.m_nTotalSec) + " next " +
-                    std::to_string(dialog.m_nNextSong) + " paused " +
-                    std::to_string(dialog.m_bPaused) + " startms " +
-                    std::to_string(dialog.m_nStartMs));
-    return lines;
+    return account::renderDialogState(ui::headless::visibleControls(host), host.timerPeriod(1),
+                                      {dialog.m_nElapsedSec, dialog.m_nTotalSec, dialog.m_nNextSong,
+                                       dialog.m_bPaused, dialog.m_nStartMs});
 }
 
 void postCompletion(testing_support::DialogHarness& harness, Host& host, ui::WParam code,

@@ -35,8 +35,8 @@ inline std::optional<int> timerRunning(bool running) {
     return running ? std::optional<int>(950) : std::nullopt;
 }
 
-// Everything the user sees and the timeline fields, one line per item, for comparing whole
-// states.
+// Everything the user sees and the timeline fields as the driver's account writes them, for
+// comparing whole states.
 std::vector<std::string> viewOf(const Host& host, const CPlayerDialog& dialog);
 
 // Posts a notification to the window the last play named, as MCI does, and lets it arrive.
