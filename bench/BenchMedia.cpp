@@ -1,35 +1,18 @@
 #include "BenchMedia.h"
 
 #include "MediaGenerator.h"
+#include "ScratchDirectory.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <stdexcept>
 
 namespace bench {
 namespace {
 
 constexpr int kRate = 44100;
 
-class Folder {
-public:
-    Folder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "sorvanti-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        path = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
-};
-
-Folder& folder() {
-    static Folder made;
+scratch::ScratchDirectory& folder() {
+    static scratch::ScratchDirectory made("sorvanti-bench-");
     return made;
 }
 
@@ -42,7 +25,7 @@ std::vector<mediagen::Note> eighths(int count) {
 }
 
 std::string make(Media media) {
-    auto file = [](const char* name) { return (folder().path / name).string(); };
+    auto file = [](const char* name) { return folder().file(name); };
     switch (media) {
     case Media::Wave60:
         mediagen::writeWav(file("wave60.wav"), mediagen::sweep(60, kRate, 100, 4000), kRate);
@@ -90,7 +73,7 @@ const std::string& mediaPath(Media media) {
 }
 
 std::string mediaFolder() {
-    return folder().path.string();
+    return folder().path().string();
 }
 
 } // namespace bench

@@ -1,11 +1,11 @@
 #include "os/FileNameResolution.h"
 
-#include "support/SoundFixture.h"
+#include "support/TempDirectory.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 
-using testing_support::TemporaryFolder;
+using testing_support::TempDirectory;
 
 namespace {
 
@@ -24,7 +24,7 @@ protected:
     }
     void TearDown() override { std::filesystem::current_path(m_previous); }
 
-    TemporaryFolder folder;
+    TempDirectory folder;
     std::filesystem::path m_previous;
 };
 

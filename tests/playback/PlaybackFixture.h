@@ -35,13 +35,8 @@ inline std::optional<int> timerRunning(bool running) {
     return running ? std::optional<int>(950) : std::nullopt;
 }
 
-// Puts a list into the dialog as loading one does: every length cleared, the songs in slots 1
-// onwards, the total, one list-box line per song, the seek trackbar's range 1 .. total without
-// redraw, PLAY and the edit-list button enabled and the default-list button disabled.
-void loadSongs(CPlayerDialog& dialog, const std::vector<Song>& songs);
-
-// Everything the user sees and the timeline fields, one line per item, for comparing whole
-// states.
+// Everything the user sees and the timeline fields as the driver's account writes them, for
+// comparing whole states.
 std::vector<std::string> viewOf(const Host& host, const CPlayerDialog& dialog);
 
 // Posts a notification to the window the last play named, as MCI does, and lets it arrive.
@@ -59,6 +54,9 @@ private:
 
 protected:
     void createMediaFiles(const std::vector<std::string>& names);
+    // Writes the songs as the default list (uta.uta) of the working directory and loads it as the
+    // default-list button does, into an emptied list box, so that a test may load a second list.
+    void loadSongs(CPlayerDialog& dialog, const std::vector<Song>& songs);
     // The MCI commands sent since the last call.
     std::vector<std::string> takeCommands();
 

@@ -114,8 +114,8 @@ TEST_F(SequencingTest, OtherCodesOnlyShowTheirDevice) {
             EXPECT_THAT(takeCommands(), IsEmpty());
             ASSERT_EQ(after.size(), before.size());
             for (std::size_t line = 0; line < before.size(); ++line) {
-                if (before[line].rfind("1016 ", 0) == 0)
-                    EXPECT_EQ(after[line], "1016 \"9\" enabled");
+                if (before[line].rfind("control 1016 ", 0) == 0)
+                    EXPECT_EQ(after[line], "control 1016 edit \"9\" enabled");
                 else
                     EXPECT_EQ(after[line], before[line]);
             }

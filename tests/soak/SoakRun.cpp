@@ -8,6 +8,7 @@
 #include "support/DialogHarness.h"
 #include "support/ScopedProcessState.h"
 #include "support/SoundFixture.h"
+#include "support/TempDirectory.h"
 
 #include <algorithm>
 #include <chrono>
@@ -381,7 +382,7 @@ std::unique_ptr<mm::audio::FastSink> makeSink(mm::audio::FastSink*& keep) {
 
 SoakFigures runSoak(const SoakOptions& options) {
     auto began = std::chrono::steady_clock::now();
-    testing_support::TemporaryFolder folder;
+    testing_support::TempDirectory folder;
     testing_support::ScopedWorkingDirectory inFolder(folder.path());
     mm::audio::FastSink* sink = nullptr;
     mm::mci::MciInterpreter mci(makeSink(sink));

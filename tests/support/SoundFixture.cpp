@@ -3,7 +3,6 @@
 #include "MediaGenerator.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <thread>
 
 namespace testing_support {
@@ -19,18 +18,6 @@ std::unique_ptr<mm::audio::FastSink> makeSink(mm::audio::FastSink*& keep) {
 }
 
 } // namespace
-
-TemporaryFolder::TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sorvanti-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a temporary folder");
-    m_path = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
 
 PostedMessages::PostedMessages()
     : m_window(std::make_shared<ui::MessagePort>([this](const ui::Message& message) {

@@ -2,6 +2,7 @@
 
 #include "mm/audio/FastSink.h"
 #include "mm/mci/MciInterpreter.h"
+#include "support/TempDirectory.h"
 #include "ui/MessagePort.h"
 
 #include <chrono>
@@ -13,21 +14,6 @@
 #include <vector>
 
 namespace testing_support {
-
-// A folder of its own under the temporary directory, removed with everything in it.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // A window that only collects what other threads post to it.
 class PostedMessages {
@@ -69,7 +55,7 @@ public:
 
     std::vector<std::int64_t> capturedIndices() const;
 
-    TemporaryFolder folder;
+    TempDirectory folder;
     PostedMessages posted;
     mm::audio::FastSink* sink = nullptr;
     mm::mci::MciInterpreter mci;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScratchDirectory.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,21 +17,12 @@ void writeFile(const std::filesystem::path& path, std::string_view bytes);
 
 // A fresh directory of one test, removed with everything in it afterwards. Throws when none can
 // be made, which fails the test before it runs anywhere else.
-class TempDirectory {
+class TempDirectory : public scratch::ScratchDirectory {
 public:
-    TempDirectory();
-    ~TempDirectory();
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
+    TempDirectory() : ScratchDirectory("sorvanti-test-") {}
 
-    const std::filesystem::path& path() const { return m_path; }
-    // The full path of a file in the directory.
-    std::string file(std::string_view name) const;
     // Writes the bytes exactly as given and returns the file's full path.
     std::string write(std::string_view name, std::string_view bytes) const;
-
-private:
-    std::filesystem::path m_path;
 };
 
 } // namespace testing_support

@@ -1,40 +1,173 @@
 #include "DriveScript.h"
 
 #include "Account.h"
+#include "ScriptLanguage.h"
 #include "app/PlayerApp.h"
 #include "dialog/PlayerDialog.h"
 #include "ui/headless/HeadlessDialogHost.h"
 
-#include <charconv>
+#include <array>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 namespace drive {
-namespace {
 
 using ui::headless::HeadlessDialogHost;
 
-std::optional<long> parseNumber(const std::string& word) {
-    long value = 0;
-    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size())
-        return std::nullopt;
-    return value;
+// What an action may use: the dialog's window and the driver itself.
+struct ScriptContext {
+    DriveScript& script;
+    HeadlessDialogHost& host;
+
+    ui::headless::HeadlessWindowSystem& system() { return script.m_system; }
+    void complain(const std::string& message) { script.complain(message); }
+    void show() { script.printAccount(renderState(host, *playerDialog())); }
+    void wait(std::chrono::milliseconds duration) {
+        if (script.m_wait)
+            script.m_wait(duration, host);
+        else
+            host.advanceClock(duration);
+    }
+    static CPlayerDialog* playerDialog() { return static_cast<CPlayerDialog*>(theApp.m_pMainWnd); }
+};
+
+namespace {
+
+using Kind = ArgumentKind;
+
+constexpr ArgumentRule kControl{Kind::Control, "ID", "a control id"};
+constexpr std::array kOneControl{kControl};
+constexpr std::array kListLine{kControl, ArgumentRule{Kind::Integer, "INDEX", "a line index"}};
+constexpr std::array kThumb{kControl, ArgumentRule{Kind::Integer, "POS", "a position"}};
+constexpr std::array kTyping{kControl, ArgumentRule{Kind::Text, "TEXT", "a text", true}};
+constexpr std::array kFocus{ArgumentRule{Kind::Control, "ID", "a control id", true}};
+constexpr std::array kCommandNumber{ArgumentRule{Kind::Integer, "N", "a number"}};
+constexpr std::array kPoint{ArgumentRule{Kind::Integer, "X", "X and Y"},
+                            ArgumentRule{Kind::Integer, "Y", "X and Y"}};
+constexpr std::array kTimes{ArgumentRule{Kind::Count, "N", "a count", true, 1}};
+constexpr std::array kNotification{ArgumentRule{Kind::Integer, "CODE", "a code"},
+                                   ArgumentRule{Kind::Integer, "DEVICE", "a device number", true}};
+constexpr std::array kMilliseconds{ArgumentRule{Kind::Count, "MS", "milliseconds"}};
+constexpr std::array kPath{ArgumentRule{Kind::Text, "PATH", "a path"}};
+constexpr std::span<const ArgumentRule> kNothing;
+
+// The actions, one for each verb.
+
+void changeDirectory(ScriptContext& context, const ScriptCommand& command) {
+    std::error_code error;
+    std::filesystem::current_path(command.text(0), error);
+    if (error)
+        context.complain("cannot change to " + command.text(0) + ": " + error.message());
 }
 
-// The rest of the line after the first `words` words, blanks included.
-std::string restOfLine(const std::string& line, int words) {
-    std::size_t at = 0;
-    for (int word = 0; word < words; ++word) {
-        at = line.find_first_not_of(' ', at);
-        at = line.find(' ', at);
-        if (at == std::string::npos)
-            return {};
-    }
-    return line.substr(at + 1);
+void click(ScriptContext& context, const ScriptCommand& command) {
+    context.host.click(command.integer(0));
 }
+
+void select(ScriptContext& context, const ScriptCommand& command) {
+    context.host.select(command.integer(0), command.integer(1));
+}
+
+void doubleClick(ScriptContext& context, const ScriptCommand& command) {
+    context.host.doubleClick(command.integer(0), command.integer(1));
+}
+
+void drag(ScriptContext& context, const ScriptCommand& command) {
+    context.host.drag(command.integer(0), command.integer(1));
+}
+
+void release(ScriptContext& context, const ScriptCommand& command) {
+    context.host.release(command.integer(0));
+}
+
+void type(ScriptContext& context, const ScriptCommand& command) {
+    context.host.type(command.integer(0), command.text(1));
+}
+
+template <ui::headless::Key key>
+void press(ScriptContext& context, const ScriptCommand& command) {
+    context.host.press(key,
+                       command.given(0) ? std::optional<int>(command.integer(0)) : std::nullopt);
+}
+
+void closeBox(ScriptContext& context, const ScriptCommand&) {
+    context.host.clickCloseBox();
+}
+
+void sysCommand(ScriptContext& context, const ScriptCommand& command) {
+    context.host.sysCommand(static_cast<unsigned>(command.number(0)));
+}
+
+void backgroundClick(ScriptContext& context, const ScriptCommand& command) {
+    context.host.backgroundClick({command.integer(0), command.integer(1)});
+}
+
+void paint(ScriptContext& context, const ScriptCommand&) {
+    context.host.paintAll();
+}
+
+void tick(ScriptContext& context, const ScriptCommand& command) {
+    for (long fired = 0; fired < command.number(0) && !context.host.hasEnded(); ++fired)
+        if (!context.host.tick(1))
+            break;
+}
+
+void notify(ScriptContext& context, const ScriptCommand& command) {
+    context.host.port()->post(
+        {ui::MM_MCINOTIFY, static_cast<ui::WParam>(command.number(0)), command.number(1)});
+    context.host.processPending();
+}
+
+template <ui::headless::BoxAnswer answer>
+void answerBox(ScriptContext& context, const ScriptCommand&) {
+    context.system().queueBoxAnswer(answer);
+}
+
+void answerCancel(ScriptContext& context, const ScriptCommand&) {
+    context.system().queueFileAnswer(std::nullopt);
+}
+
+void answerFile(ScriptContext& context, const ScriptCommand& command) {
+    context.system().queueFileAnswer(command.text(0));
+}
+
+void wait(ScriptContext& context, const ScriptCommand& command) {
+    context.wait(std::chrono::milliseconds(command.number(0)));
+}
+
+void show(ScriptContext& context, const ScriptCommand&) {
+    context.show();
+}
+
+using ui::headless::BoxAnswer;
+using ui::headless::Key;
+
+// The verbs, in the order of the command table in README.md.
+const std::array kVerbs{
+    VerbRule{"cd", kPath, changeDirectory},
+    VerbRule{"click", kOneControl, click},
+    VerbRule{"select", kListLine, select},
+    VerbRule{"dblclick", kListLine, doubleClick},
+    VerbRule{"drag", kThumb, drag},
+    VerbRule{"release", kOneControl, release},
+    VerbRule{"type", kTyping, type},
+    VerbRule{"key enter", kFocus, press<Key::Enter>},
+    VerbRule{"key escape", kFocus, press<Key::Escape>},
+    VerbRule{"close", kNothing, closeBox},
+    VerbRule{"syscommand", kCommandNumber, sysCommand},
+    VerbRule{"bgclick", kPoint, backgroundClick},
+    VerbRule{"paint", kNothing, paint},
+    VerbRule{"tick", kTimes, tick},
+    VerbRule{"notify", kNotification, notify},
+    VerbRule{"answer ok", kNothing, answerBox<BoxAnswer::Ok>},
+    VerbRule{"answer yes", kNothing, answerBox<BoxAnswer::Yes>},
+    VerbRule{"answer no", kNothing, answerBox<BoxAnswer::No>},
+    VerbRule{"answer cancel", kNothing, answerCancel},
+    VerbRule{"answer file", kPath, answerFile},
+    VerbRule{"wait", kMilliseconds, wait},
+    VerbRule{"show", kNothing, show},
+};
 
 } // namespace
 
@@ -51,10 +184,8 @@ bool DriveScript::next(HeadlessDialogHost& host) {
         auto first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#')
             continue;
-        line = line.substr(first);
-        run(line, host);
-        auto* dialog = static_cast<CPlayerDialog*>(theApp.m_pMainWnd);
-        m_lastState = renderState(host, *dialog);
+        run(line.substr(first), host);
+        m_lastState = renderState(host, *ScriptContext::playerDialog());
         return true;
     }
     return false;
@@ -77,136 +208,18 @@ void DriveScript::printFinalAccount() {
     printAccount(m_lastState);
 }
 
-bool DriveScript::run(const std::string& line, HeadlessDialogHost& host) {
-    std::istringstream words(line);
-    std::string verb;
-    words >> verb;
-    std::vector<std::string> args;
-    for (std::string word; words >> word;)
-        args.push_back(word);
-
-    auto number = [&](std::size_t index) -> std::optional<long> {
-        if (index >= args.size())
-            return std::nullopt;
-        return parseNumber(args[index]);
-    };
-    auto controlArgument = [&](std::size_t index) -> std::optional<int> {
-        auto id = number(index);
-        if (!id || !host.dialogTemplate().control(static_cast<int>(*id))) {
-            complain("no control " + (index < args.size() ? args[index] : std::string("given")));
-            return std::nullopt;
-        }
-        return static_cast<int>(*id);
-    };
-
+void DriveScript::run(const std::string& line, HeadlessDialogHost& host) {
+    auto parsed = parseLine(line, kVerbs, host.dialogTemplate());
+    if (!parsed.command.rule) {
+        complain(parsed.mistake);
+        return;
+    }
+    ScriptContext context{*this, host};
     try {
-        if (verb == "show") {
-            printAccount(renderState(host, *static_cast<CPlayerDialog*>(theApp.m_pMainWnd)));
-        } else if (verb == "cd") {
-            std::error_code error;
-            std::filesystem::current_path(restOfLine(line, 1), error);
-            if (error)
-                complain("cannot change to " + restOfLine(line, 1) + ": " + error.message());
-        } else if (verb == "click") {
-            if (auto id = controlArgument(0))
-                host.click(*id);
-        } else if (verb == "select" || verb == "dblclick") {
-            auto id = controlArgument(0);
-            auto index = number(1);
-            if (id && index) {
-                if (verb == "select")
-                    host.select(*id, static_cast<int>(*index));
-                else
-                    host.doubleClick(*id, static_cast<int>(*index));
-            } else if (id) {
-                complain(verb + " needs a line index");
-            }
-        } else if (verb == "drag") {
-            auto id = controlArgument(0);
-            auto position = number(1);
-            if (id && position)
-                host.drag(*id, static_cast<int>(*position));
-            else if (id)
-                complain("drag needs a position");
-        } else if (verb == "release") {
-            if (auto id = controlArgument(0))
-                host.release(*id);
-        } else if (verb == "type") {
-            if (auto id = controlArgument(0))
-                host.type(*id, restOfLine(line, 2));
-        } else if (verb == "key") {
-            std::optional<int> focus;
-            if (args.size() > 1) {
-                focus = controlArgument(1);
-                if (!focus)
-                    return false;
-            }
-            if (!args.empty() && args[0] == "enter")
-                host.press(ui::headless::Key::Enter, focus);
-            else if (!args.empty() && args[0] == "escape")
-                host.press(ui::headless::Key::Escape, focus);
-            else
-                complain("key takes enter or escape");
-        } else if (verb == "close") {
-            host.clickCloseBox();
-        } else if (verb == "syscommand") {
-            if (auto command = number(0))
-                host.sysCommand(static_cast<unsigned>(*command));
-            else
-                complain("syscommand needs a number");
-        } else if (verb == "bgclick") {
-            auto x = number(0);
-            auto y = number(1);
-            if (x && y)
-                host.backgroundClick({static_cast<int>(*x), static_cast<int>(*y)});
-            else
-                complain("bgclick needs X and Y");
-        } else if (verb == "paint") {
-            host.paintAll();
-        } else if (verb == "tick") {
-            long times = args.empty() ? 1 : number(0).value_or(-1);
-            if (times < 0)
-                complain("tick takes a count");
-            for (long fired = 0; fired < times && !host.hasEnded(); ++fired)
-                if (!host.tick(1))
-                    break;
-        } else if (verb == "notify") {
-            auto code = number(0);
-            long device = args.size() > 1 ? number(1).value_or(0) : 0;
-            if (code)
-                host.port()->post({ui::MM_MCINOTIFY, static_cast<ui::WParam>(*code), device});
-            else
-                complain("notify needs a code");
-            host.processPending();
-        } else if (verb == "answer") {
-            std::string kind = args.empty() ? "" : args[0];
-            if (kind == "ok")
-                m_system.queueBoxAnswer(ui::headless::BoxAnswer::Ok);
-            else if (kind == "yes")
-                m_system.queueBoxAnswer(ui::headless::BoxAnswer::Yes);
-            else if (kind == "no")
-                m_system.queueBoxAnswer(ui::headless::BoxAnswer::No);
-            else if (kind == "cancel")
-                m_system.queueFileAnswer(std::nullopt);
-            else if (kind == "file")
-                m_system.queueFileAnswer(restOfLine(line, 2));
-            else
-                complain("answer takes ok, yes, no, cancel or file PATH");
-        } else if (verb == "wait") {
-            auto milliseconds = number(0);
-            if (milliseconds && *milliseconds >= 0 && m_wait)
-                m_wait(std::chrono::milliseconds(*milliseconds), host);
-            else if (milliseconds && *milliseconds >= 0)
-                host.advanceClock(std::chrono::milliseconds(*milliseconds));
-            else
-                complain("wait needs milliseconds");
-        } else {
-            complain("unknown command " + verb);
-        }
+        parsed.command.rule->action(context, parsed.command);
     } catch (const std::exception& error) {
         complain(error.what());
     }
-    return true;
 }
 
 } // namespace drive

@@ -11,8 +11,11 @@
 
 namespace drive {
 
+struct ScriptContext;
+
 // Reads the script one command at a time and acts it out on the player dialog as a user would;
-// `show` prints the account. Problems with the script itself go to the error stream.
+// `show` prints the account. Problems with the script itself go to the error stream, one line
+// each, and the line that has one is not acted out.
 class DriveScript : public ui::headless::InputSource {
 public:
     DriveScript(std::istream& script, std::ostream& out, std::ostream& errors,
@@ -29,7 +32,9 @@ public:
     bool hadErrors() const { return m_errors > 0; }
 
 private:
-    bool run(const std::string& line, ui::headless::HeadlessDialogHost& host);
+    friend struct ScriptContext; // the verbs' actions
+
+    void run(const std::string& line, ui::headless::HeadlessDialogHost& host);
     void printAccount(const std::vector<std::string>& state);
     void complain(const std::string& message);
 
