@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -143,7 +144,12 @@ private:
         }
         ++m_step;
         m_stepClock.restart();
-        step.act(window);
+        // Apart from the poll: an act may open a modal loop (a message box), in which the poll
+        // must go on to see it.
+        QTimer::singleShot(0, this, [act = step.act, window = QPointer<QWidget>(window)] {
+            if (window)
+                act(window);
+        });
     }
 
     std::vector<Step> m_steps;
