@@ -9,8 +9,8 @@ SORVANTI_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libsdl2-dev libsndfile1-dev libmpg123-dev libmp3lame-dev libfluidsynth-dev libsamplerate0-dev
   timgm6mb-soundfont libasound2-dev fonts-ipafont-gothic
-  xvfb xauth clang
-  dpkg-dev lintian appstream desktop-file-utils
+  xvfb xauth clang file
+  dpkg-dev lintian appstream desktop-file-utils shared-mime-info
 )
 
 sorvanti_install_packages() {

@@ -93,7 +93,7 @@ public:
             {"the player window", [](QWidget*) { return true; },
              [](QWidget* window) { click(window, "uta.utaファイル"); }},
             {"the list's songs", [](QWidget* window) { return list(window)->count() >= 3; },
-             [this](QWidget* window) {
+             [](QWidget* window) {
                  for (int row = 0; row < list(window)->count(); ++row)
                      say("list: " + list(window)->item(row)->text());
                  click(window, "PLAY");
@@ -116,7 +116,7 @@ public:
                      fail("no sound module is loaded");
                  say("sound module: " + module);
              }},
-            {"nothing", [](QWidget*) { return true; },
+            {"the window", [](QWidget*) { return true; },
              [](QWidget* window) {
                  say("press Escape");
                  QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
