@@ -41,11 +41,10 @@ sorvanti_build() {
   cmake --build "$dir" -- --quiet
 }
 
-# sorvanti_package BUILD_DIR OUT_DIR: makes the Debian package from BUILD_DIR's install rules
-# (building what is missing first) and copies it to OUT_DIR; prints the package's path.
+# sorvanti_package BUILD_DIR OUT_DIR: makes the Debian package from the install rules of the build
+# in BUILD_DIR and copies it to OUT_DIR; prints the package's path.
 sorvanti_package() {
   local dir=$1 out=$2
-  cmake --build "$dir" -- --quiet >&2
   rm -rf "$dir/package"
   if ! (cd "$dir" && cpack -G DEB -B "$dir/package" >"$dir/cpack.log" 2>&1); then
     cat "$dir/cpack.log" >&2
