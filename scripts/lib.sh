@@ -9,7 +9,8 @@ SORVANTI_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libsdl2-dev libsndfile1-dev libmpg123-dev libmp3lame-dev libfluidsynth-dev libsamplerate0-dev
   timgm6mb-soundfont libasound2-dev fonts-ipafont-gothic
-  xvfb xauth clang
+  xvfb xauth clang file
+  dpkg-dev lintian appstream desktop-file-utils shared-mime-info
 )
 
 sorvanti_install_packages() {
@@ -38,4 +39,19 @@ sorvanti_build() {
       -DSORVANTI_WERROR=ON "$@" >/dev/null
   fi
   cmake --build "$dir" -- --quiet
+}
+
+# sorvanti_package BUILD_DIR OUT_DIR: makes the Debian package from the install rules of the build
+# in BUILD_DIR and copies it to OUT_DIR; prints the package's path.
+sorvanti_package() {
+  local dir=$1 out=$2
+  rm -rf "$dir/package"
+  if ! (cd "$dir" && cpack -G DEB -B "$dir/package" >"$dir/cpack.log" 2>&1); then
+    cat "$dir/cpack.log" >&2
+    return 1
+  fi
+  local made=("$dir"/package/sorvanti_*.deb)
+  mkdir -p "$out"
+  cp "${made[0]}" "$out/"
+  echo "$out/$(basename "${made[0]}")"
 }
