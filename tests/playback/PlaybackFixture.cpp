@@ -1,5 +1,7 @@
 #include "PlaybackFixture.h"
 
+#include "mm/MultimediaNumbers.h"
+
 #include <algorithm>
 
 namespace playback_test {
@@ -50,7 +52,7 @@ std::vector<std::string> viewOf(const Host& host, const CPlayerDialog& dialog) {
 void postCompletion(testing_support::DialogHarness& harness, Host& host, ui::WParam code,
                     ui::LParam device) {
     ASSERT_TRUE(harness.mci.lastCallback()) << "no play with notify was sent";
-    harness.mci.lastCallback()->post({ui::MM_MCINOTIFY, code, device});
+    harness.mci.lastCallback()->post({mm::MM_MCINOTIFY, code, device});
     host.processPending();
 }
 

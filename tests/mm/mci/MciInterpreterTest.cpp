@@ -1,9 +1,10 @@
 #include "MediaGenerator.h"
-#include "mm/mci/MciErrors.h"
+#include "mm/MultimediaNumbers.h"
 #include "support/SoundFixture.h"
 
 #include <gtest/gtest.h>
 
+using namespace mm;
 using namespace mm::mci;
 using testing_support::SoundFixture;
 

@@ -1,9 +1,10 @@
 #include "mm/mci/MciParser.h"
 
-#include "mm/mci/MciErrors.h"
+#include "mm/MultimediaNumbers.h"
 
 #include <gtest/gtest.h>
 
+using namespace mm;
 using namespace mm::mci;
 
 namespace {
