@@ -51,6 +51,10 @@ struct CutCase {
     std::vector<unsigned> expected; // codes posted by the commands, then by playing on
 };
 
+void PrintTo(const CutCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class CutShort : public CompletionTest, public testing::WithParamInterface<CutCase> {};
 
 TEST_P(CutShort, PostsTheRightCodes) {

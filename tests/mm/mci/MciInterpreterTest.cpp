@@ -120,6 +120,10 @@ struct OpenFailure {
     mm::MciError error;
 };
 
+void PrintTo(const OpenFailure& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class OpenFails : public MciInterpreterTest, public testing::WithParamInterface<OpenFailure> {};
 
 TEST_P(OpenFails, WithItsError) {

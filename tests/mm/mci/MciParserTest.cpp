@@ -16,6 +16,14 @@ struct ParseCase {
     const char* device = "";
 };
 
+// The command in quotes, its tabs written out so that the test's name stays on one line.
+void PrintTo(const ParseCase& row, std::ostream* out) {
+    *out << '"';
+    for (const char* c = row.command; *c; ++c)
+        *out << (*c == '\t' ? std::string("\\t") : std::string(1, *c));
+    *out << '"';
+}
+
 class ParsesCommand : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParsesCommand, GivesVerbAndDeviceOrError) {
