@@ -1,6 +1,6 @@
 #include "FuzzSound.h"
 
-#include "mm/mci/MciErrors.h"
+#include "mm/MultimediaNumbers.h"
 #include "mm/mci/MciParser.h"
 
 #include <cstdio>
@@ -88,9 +88,9 @@ void FuzzSound::closeAllAndCheck() {
     if (m_posted.size() != m_owed)
         finding("a command with notify was answered other than once");
     for (const auto& message : m_posted)
-        if (message.id != ui::MM_MCINOTIFY || (message.wParam != ui::MCI_NOTIFY_SUCCESSFUL &&
-                                               message.wParam != mm::mci::MCI_NOTIFY_SUPERSEDED &&
-                                               message.wParam != mm::mci::MCI_NOTIFY_ABORTED))
+        if (message.id != mm::MM_MCINOTIFY || (message.wParam != mm::MCI_NOTIFY_SUCCESSFUL &&
+                                               message.wParam != mm::MCI_NOTIFY_SUPERSEDED &&
+                                               message.wParam != mm::MCI_NOTIFY_ABORTED))
             finding("a completion with an unknown code");
 }
 

@@ -1,5 +1,7 @@
 #include "account/EventLog.h"
 
+#include "text/Utf8.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -38,55 +40,6 @@ std::size_t EventLog::count(std::string_view line) const {
     return static_cast<std::size_t>(std::count(m_lines.begin(), m_lines.end(), line));
 }
 
-namespace {
-
-// Length of the valid UTF-8 sequence starting at bytes[at], or 0.
-std::size_t utf8SequenceLength(std::string_view bytes, std::size_t at) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    unsigned char lead = byte(at);
-    if (lead < 0x80)
-        return 1;
-    std::size_t length;
-    unsigned char secondMin = 0x80, secondMax = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            secondMin = 0xA0;
-        if (lead == 0xED)
-            secondMax = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            secondMin = 0x90;
-        if (lead == 0xF4)
-            secondMax = 0x8F;
-    } else {
-        return 0;
-    }
-    if (at + length > bytes.size())
-        return 0;
-    if (byte(at + 1) < secondMin || byte(at + 1) > secondMax)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return 0;
-    return length;
-}
-
-} // namespace
-
-bool isValidUtf8(std::string_view bytes) {
-    for (std::size_t at = 0; at < bytes.size();) {
-        auto length = utf8SequenceLength(bytes, at);
-        if (length == 0)
-            return false;
-        at += length;
-    }
-    return true;
-}
-
 std::string quoted(std::string_view bytes) {
     std::string out = "\"";
     for (std::size_t at = 0; at < bytes.size();) {
@@ -97,7 +50,7 @@ std::string quoted(std::string_view bytes) {
             ++at;
             continue;
         }
-        auto length = utf8SequenceLength(bytes, at);
+        auto length = text::decodeUtf8(bytes, at).length;
         if (length == 0) {
             char escaped[5];
             std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));

@@ -29,7 +29,4 @@ private:
 // Text in double quotes, with \" and \\ escaped and bytes that are not valid UTF-8 as \xNN.
 std::string quoted(std::string_view bytes);
 
-// Whether the bytes are valid UTF-8 (no overlongs, no surrogates).
-bool isValidUtf8(std::string_view bytes);
-
 } // namespace account

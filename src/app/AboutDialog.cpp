@@ -3,29 +3,22 @@
 #include "mm/SoundStatus.h"
 #include "res/Resources.h"
 
-#include <algorithm>
-#include <array>
-#include <string>
-
 namespace {
 
-// The about box's second line says which output plays the sound, so that a user without a sound
-// device learns there why nothing is heard. Only one about box is ever up at a time.
-const ui::DialogTemplate& aboutTemplateWithSoundStatus() {
-    static std::string secondLine;
-    static std::array<ui::ControlTemplate, 4> controls;
-    static ui::DialogTemplate shown;
-
-    const auto& base = res::aboutBoxTemplate();
-    std::copy(base.controls.begin(), base.controls.end(), controls.begin());
-    auto status = mm::soundStatus();
-    secondLine = status.empty() ? std::string(controls[2].text) : status;
-    controls[2].text = secondLine;
-    shown = base;
-    shown.controls = controls;
-    return shown;
-}
+// The static line under the version, which names the copyright until there is a sound status.
+constexpr std::size_t kSoundStatusLine = 2;
 
 } // namespace
 
-CAboutDialog::CAboutDialog() : ui::Dialog(aboutTemplateWithSoundStatus(), nullptr) {}
+AboutBoxTemplate::AboutBoxTemplate()
+    : m_controls(res::aboutBoxTemplate().controls.begin(), res::aboutBoxTemplate().controls.end()),
+      m_shownTemplate(res::aboutBoxTemplate()) {
+    auto status = mm::soundStatus();
+    if (!status.empty() && kSoundStatusLine < m_controls.size()) {
+        m_soundStatusLine = std::move(status);
+        m_controls[kSoundStatusLine].text = m_soundStatusLine;
+    }
+    m_shownTemplate.controls = m_controls;
+}
+
+CAboutDialog::CAboutDialog() : ui::Dialog(m_shownTemplate, nullptr) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialog/SongSlot.h"
+#include "mm/MultimediaNumbers.h"
 #include "ui/Dialog.h"
 #include "ui/MessageMap.h"
 

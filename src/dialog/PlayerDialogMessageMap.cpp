@@ -1,4 +1,5 @@
 #include "dialog/PlayerDialog.h"
+#include "mm/MultimediaNumbers.h"
 
 #include <array>
 
@@ -11,7 +12,7 @@ using D = CPlayerDialog;
 
 // Searched in this order; the first matching row handles the message.
 constexpr std::array<Row, 26> kMessageMap{{
-    {MM_MCINOTIFY, kNoControl, kNoCode, on::wideParams<&D::OnMciNotify>},
+    {mm::MM_MCINOTIFY, kNoControl, kNoCode, on::wideParams<&D::OnMciNotify>},
     {WM_SYSCOMMAND, kNoControl, kNoCode, on::sysCommand<&D::OnSysCommand>},
     {WM_PAINT, kNoControl, kNoCode, on::command<&D::OnPaint>},
     {WM_QUERYDRAGICON, kNoControl, kNoCode, on::query<&D::OnQueryDragIcon>},

@@ -1,7 +1,7 @@
 #include "mm/DeferredMciService.h"
 
+#include "mm/MultimediaNumbers.h"
 #include "mm/SoundStatus.h"
-#include "mm/mci/MciErrors.h"
 
 #include <exception>
 #include <ostream>
@@ -56,7 +56,7 @@ MciError DeferredMciService::sendString(std::string_view command, const ui::Wind
     // The service never changes once made, and only this thread sends: no lock while it runs.
     auto* service = waitForService();
     if (!service)
-        return mci::MCIERR_CANNOT_LOAD_DRIVER;
+        return MCIERR_CANNOT_LOAD_DRIVER;
     return service->sendString(command, callback);
 }
 

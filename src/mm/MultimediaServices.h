@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mm/MultimediaNumbers.h"
 #include "ui/MessagePort.h"
 
 #include <cstdint>
@@ -9,16 +10,6 @@
 // 0. The player reaches them through the free functions at the bottom; start-up (or a test)
 // installs the implementations.
 namespace mm {
-
-using MciError = std::uint32_t; // 0 is success
-using MmResult = std::uint32_t; // 0 is success
-
-inline constexpr MciError MCIERR_UNRECOGNIZED_COMMAND = 261;
-inline constexpr MciError MCIERR_FILE_NOT_FOUND = 275;
-inline constexpr MmResult MMSYSERR_NOERROR = 0;
-inline constexpr MmResult MMSYSERR_ERROR = 1;
-inline constexpr MmResult MMSYSERR_BADDEVICEID = 2;
-inline constexpr MmResult MMSYSERR_NOTSUPPORTED = 8;
 
 // Both channels at full volume, packed as waveOutGetVolume gives it: left in the low word.
 inline constexpr std::uint32_t kFullVolume = 0xFFFFFFFFu;

@@ -16,7 +16,4 @@ std::optional<std::string> resolveFileName(std::string_view name);
 // Cyrillic and full-width Latin letters); bytes that are not UTF-8 are kept as they are.
 std::string foldCase(std::string_view utf8);
 
-// CP932 (Shift-JIS as Windows writes it) to UTF-8, or nothing when the bytes are not CP932.
-std::optional<std::string> cp932ToUtf8(std::string_view bytes);
-
 } // namespace os

@@ -1,4 +1,5 @@
 #include "dialog/PlayerDialog.h"
+#include "mm/MultimediaNumbers.h"
 #include "mm/MultimediaServices.h"
 #include "playback/PlaybackConstants.h"
 #include "playback/SongTable.h"
@@ -21,7 +22,7 @@ std::int32_t toMilliseconds(std::int32_t seconds) {
 // PLAY fakes the completion of the current song, so pressing it while a song plays skips to the
 // next one; the timer starts once that song has been opened.
 void CPlayerDialog::OnPlay() {
-    sendMessage({ui::MM_MCINOTIFY, ui::MCI_NOTIFY_SUCCESSFUL, 0});
+    sendMessage({mm::MM_MCINOTIFY, mm::MCI_NOTIFY_SUCCESSFUL, 0});
     startTimer(playback::kTimelineTimer, playback::kTickPeriodMs);
 }
 
@@ -53,7 +54,7 @@ void CPlayerDialog::OnPause() {
 // posted just before a jump ends the song the jump started.
 ui::LResult CPlayerDialog::OnMciNotify(ui::WParam code, ui::LParam device) {
     setItemInt(1016, static_cast<std::int32_t>(device));
-    if (code == ui::MCI_NOTIFY_SUCCESSFUL) {
+    if (code == mm::MCI_NOTIFY_SUCCESSFUL) {
         setItemText(1003, "MCI_NOTIFY_SUCCESSFUL");
         SendStopAndClose();
         int song = m_nNextSong;
@@ -91,7 +92,7 @@ void CPlayerDialog::OnSongDblClk() {
     m_nElapsedSec = playback::secondsBefore(m_songs, selected + 1);
     m_nStartMs = 0;
     m_sliderSeek.setPosition(m_nElapsedSec, ui::Redraw::Yes);
-    sendMessage({ui::MM_MCINOTIFY, playback::kResumeAtElapsed, 0});
+    sendMessage({mm::MM_MCINOTIFY, playback::kResumeAtElapsed, 0});
     startTimer(playback::kTimelineTimer, playback::kTickPeriodMs);
     m_btnPause.setEnabled(true);
 }

@@ -1,4 +1,5 @@
 #include "dialog/PlayerDialog.h"
+#include "mm/MultimediaNumbers.h"
 #include "playback/PlaybackConstants.h"
 #include "playback/SongTable.h"
 
@@ -69,7 +70,7 @@ void CPlayerDialog::OnSeekReleased(const ui::NotifyHeader&, ui::LResult* result)
         killTimer(playback::kTimelineTimer);
         m_btnPause.setEnabled(false);
     } else {
-        sendMessage({ui::MM_MCINOTIFY, playback::kResumeAtElapsed, 0});
+        sendMessage({mm::MM_MCINOTIFY, playback::kResumeAtElapsed, 0});
     }
     *result = 0;
 }

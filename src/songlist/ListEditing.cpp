@@ -19,12 +19,6 @@ constexpr int kComparedPairs = 150;
 os::ProcessInfo g_piEdit;
 os::ProcessInfo g_piLyrics;
 
-// "%d %s %d": number, title and length of the reader's current record.
-std::string recordText(const CSongInfoReader& reader) {
-    return std::to_string(reader.m_nNumber) + " " + reader.m_strTitle + " " +
-           std::to_string(reader.m_nSeconds);
-}
-
 // Whether one of the first 50 records differs in number, title or length. Reads past the end of
 // either file change nothing, so a shorter file repeats its last record.
 bool recordsDiffer(CSongInfoReader& before, CSongInfoReader& after) {
@@ -34,8 +28,8 @@ bool recordsDiffer(CSongInfoReader& before, CSongInfoReader& after) {
         before.ReadPair();
         after.ReadPair();
         if (pair % 3 == 0) {
-            textBefore = recordText(before);
-            textAfter = recordText(after);
+            textBefore = before.recordText();
+            textAfter = after.recordText();
         }
         if (textBefore != textAfter)
             return true;

@@ -1,4 +1,5 @@
 #include "dialog/PlayerDialog.h"
+#include "playback/PlaybackConstants.h"
 #include "songlist/SongInfoReader.h"
 #include "songlist/SongNameFit.h"
 
@@ -10,13 +11,6 @@ namespace {
 
 constexpr int kPairsPerRecord = 3;
 constexpr int kMaxPairs = kMaxSongs * kPairsPerRecord;
-constexpr unsigned kTimelineTimer = 1;
-
-// The list box line of a song: number, title and length with single blanks, the whole title.
-std::string songLine(const CSongInfoReader& reader) {
-    return std::to_string(reader.m_nNumber) + " " + reader.m_strTitle + " " +
-           std::to_string(reader.m_nSeconds);
-}
 
 // Lengths are 32-bit values each, so 49 of them cannot overflow a 64-bit sum; the total shown
 // and used for the timeline is kept inside the 32-bit range.
@@ -54,7 +48,7 @@ void CPlayerDialog::LoadSongList() {
                 SongSlot& slot = m_songs[pair / kPairsPerRecord];
                 slot.nSeconds = reader.m_nSeconds;
                 storeSongName(slot, reader.m_strTitle);
-                m_listSongs.insertString(-1, songLine(reader));
+                m_listSongs.insertString(-1, reader.recordText());
             }
         }
         unreadable = reader.bad();
@@ -108,7 +102,7 @@ void CPlayerDialog::ReloadSongList() {
     m_listSongs.resetContent();
     LoadSongList();
     SendStopAndClose();
-    killTimer(kTimelineTimer);
+    killTimer(playback::kTimelineTimer);
     m_nNextSong = 1;
     OnPlay();
 }

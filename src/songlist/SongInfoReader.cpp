@@ -63,6 +63,10 @@ void CSongInfoReader::close() {
 
 // Reads up to the next whitespace byte, which stays unread. The stream's own calls turn a read
 // error into the bad state; the end of the file after a token leaves the token good.
+std::string CSongInfoReader::recordText() const {
+    return std::to_string(m_nNumber) + " " + m_strTitle + " " + std::to_string(m_nSeconds);
+}
+
 void CSongInfoReader::ReadToken(Token& token) {
     token[0] = '\0';
     if (!m_stream.good()) {

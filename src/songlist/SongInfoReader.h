@@ -50,6 +50,10 @@ public:
     // A read error (not the end of the file).
     bool bad() const { return m_stream.bad(); }
 
+    // The record as one line, "%d %s %d": number, title and length with single blanks and the
+    // whole title. The list box shows it; the change check after editing compares it.
+    std::string recordText() const;
+
     std::int32_t m_nNumber;
     std::int32_t m_nSeconds;
     std::string m_strTitle;

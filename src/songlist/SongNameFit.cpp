@@ -1,6 +1,7 @@
 #include "songlist/SongNameFit.h"
 
-#include "account/EventLog.h"
+#include "text/Cp932.h"
+#include "text/Utf8.h"
 
 #include <cstring>
 
@@ -8,31 +9,19 @@ namespace {
 
 constexpr std::size_t kMaxNameBytes = sizeof(SongSlot::szName) - 1;
 
-std::size_t utf8CharacterBytes(unsigned char lead) {
-    if (lead >= 0xF0)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
-
-std::size_t cp932CharacterBytes(unsigned char lead) {
-    bool doubleByte = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
-    return doubleByte ? 2 : 1;
-}
-
 } // namespace
 
 std::size_t songNameLength(std::string_view title) {
     if (title.size() <= kMaxNameBytes)
         return title.size();
-    bool utf8 = account::isValidUtf8(title);
+    const bool utf8 = text::isValidUtf8(title);
     std::size_t length = 0;
     while (length < title.size()) {
         auto lead = static_cast<unsigned char>(title[length]);
-        std::size_t next = length + (utf8 ? utf8CharacterBytes(lead) : cp932CharacterBytes(lead));
+        // In valid UTF-8 every character starts with a lead byte, so its length is known.
+        std::size_t characterBytes =
+            utf8 ? text::utf8SequenceLength(lead) : (text::isCp932LeadByte(lead) ? 2 : 1);
+        std::size_t next = length + characterBytes;
         if (next > kMaxNameBytes)
             break;
         length = next;

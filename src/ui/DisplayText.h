@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,8 +10,5 @@ namespace ui {
 // The text to show for some bytes, as UTF-8: bytes that are valid UTF-8 stay as they are, anything
 // else is read as CP932; a byte sequence that is not CP932 either shows as U+FFFD.
 std::string displayText(std::string_view bytes);
-
-// CP932 bytes as UTF-8, or nothing when the bytes are not CP932.
-std::optional<std::string> cp932ToUtf8(std::string_view bytes);
 
 } // namespace ui

@@ -24,7 +24,6 @@ inline constexpr unsigned WM_SYSCOMMAND = 0x0112;
 inline constexpr unsigned WM_TIMER = 0x0113;
 inline constexpr unsigned WM_LBUTTONDOWN = 0x0201;
 inline constexpr unsigned WM_CAPTURECHANGED = 0x0215;
-inline constexpr unsigned MM_MCINOTIFY = 0x03B9;
 
 inline constexpr int BN_CLICKED = 0;
 inline constexpr int LBN_DBLCLK = 2;
@@ -38,8 +37,6 @@ inline constexpr int IDNO = 7;
 inline constexpr int ID_HELP = 57670;
 
 inline constexpr unsigned SC_CLOSE = 0xF060;
-
-inline constexpr int MCI_NOTIFY_SUCCESSFUL = 1;
 
 struct Message {
     unsigned id = 0;

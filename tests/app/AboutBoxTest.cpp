@@ -66,16 +66,16 @@ namespace {
 
 TEST(AboutBox, SecondLineTellsWhichOutputPlaysTheSound) {
     mm::setSoundStatus("silent: no usable sound device");
-    {
-        CAboutDialog about;
-        ASSERT_EQ(about.dialogTemplate().controls.size(), 4u);
-        EXPECT_EQ(about.dialogTemplate().controls[1].text, "Sorvanti Version 1.0");
-        EXPECT_EQ(about.dialogTemplate().controls[2].text, "silent: no usable sound device");
-        EXPECT_EQ(about.dialogTemplate().caption, "Sorvantiのﾊﾞｰｼﾞｮﾝ情報");
-    }
+    CAboutDialog about;
+    ASSERT_EQ(about.dialogTemplate().controls.size(), 4u);
+    EXPECT_EQ(about.dialogTemplate().controls[1].text, "Sorvanti Version 1.0");
+    EXPECT_EQ(about.dialogTemplate().controls[2].text, "silent: no usable sound device");
+    EXPECT_EQ(about.dialogTemplate().caption, "Sorvantiのﾊﾞｰｼﾞｮﾝ情報");
     mm::setSoundStatus("");
     CAboutDialog beforeAnySound;
     EXPECT_EQ(beforeAnySound.dialogTemplate().controls[2].text, "Linux 版 (C) 2026 Sorvanti");
+    // Each about box holds its own template: the first still shows what it was built with.
+    EXPECT_EQ(about.dialogTemplate().controls[2].text, "silent: no usable sound device");
 }
 
 } // namespace

@@ -19,6 +19,10 @@ struct EndingCase {
     std::uint32_t volumeAfter; // balance moved to 0x11112222 before quitting
 };
 
+void PrintTo(const EndingCase& row, std::ostream* out) {
+    *out << row.way;
+}
+
 class WaysOfEnding : public testing::TestWithParam<EndingCase> {};
 
 INSTANTIATE_TEST_SUITE_P(

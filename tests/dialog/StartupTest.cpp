@@ -67,6 +67,10 @@ struct ClickCase {
     bool reachesDialog;
 };
 
+void PrintTo(const ClickCase& row, std::ostream* out) {
+    *out << row.what;
+}
+
 class BackgroundClick : public testing::TestWithParam<ClickCase> {};
 
 // Pixels of the headless window (6 x 12 pixel base units).
@@ -97,6 +101,10 @@ struct IconCase {
     int height;
     ui::Point expected;
 };
+
+void PrintTo(const IconCase& row, std::ostream* out) {
+    *out << row.width << "x" << row.height;
+}
 
 class MinimisedPaint : public testing::TestWithParam<IconCase> {};
 

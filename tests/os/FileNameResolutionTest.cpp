@@ -67,6 +67,15 @@ TEST_F(FileNameResolution, AbsoluteNamesWalkFromTheRoot) {
     EXPECT_EQ(*found, folder.path().string() + "/Ongaku/yoru.mid");
 }
 
+// A list written on Windows may hold CP932 bytes that a lax UTF-8 decoder takes for an overlong
+// form: "烙ｱ" is E0 80 B1, which would read as "1". The name must find its own file, not "1.wav".
+TEST_F(FileNameResolution, Cp932NamesAreNeverReadAsOverlongUtf8) {
+    for (const char* name : {"1.wav", "烙ｱ.wav"})
+        std::ofstream(name) << "x";
+    EXPECT_EQ(os::resolveFileName("\xE0\x80\xB1.wav"), "烙ｱ.wav");
+    EXPECT_EQ(os::resolveFileName("\xE0\x80\xB1.WAV"), "烙ｱ.wav");
+}
+
 TEST(CaseFolding, FoldsLettersOfSeveralScripts) {
     EXPECT_EQ(os::foldCase("ABCxyz"), "abcxyz");
     EXPECT_EQ(os::foldCase("ÀÉÖ×"), "àéö×"); // the multiplication sign is no letter
@@ -74,12 +83,7 @@ TEST(CaseFolding, FoldsLettersOfSeveralScripts) {
     EXPECT_EQ(os::foldCase("ΑΩЖЁ"), "αωжё");
     EXPECT_EQ(os::foldCase("夜うた"), "夜うた");
     EXPECT_EQ(os::foldCase("\x96\xe9"), "\x96\xe9"); // not UTF-8: kept
-}
-
-TEST(Cp932, ConvertsOrRefuses) {
-    EXPECT_EQ(os::cp932ToUtf8(kYoruCp932), "夜\\うた.mid");
-    EXPECT_EQ(os::cp932ToUtf8("plain"), "plain");
-    EXPECT_EQ(os::cp932ToUtf8("\x82"), std::nullopt); // a lead byte without its trail
+    EXPECT_EQ(os::foldCase("\xC1\x81"), "\xC1\x81"); // an overlong "A" is no letter
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "PlaybackFixture.h"
 
 #include "account/DialogState.h"
+#include "mm/MultimediaNumbers.h"
 #include "support/SongListText.h"
 #include "ui/headless/HeadlessDialogState.h"
+
+#include <algorithm>
 
 namespace playback_test {
 
@@ -15,7 +18,7 @@ std::vector<std::string> viewOf(const Host& host, const CPlayerDialog& dialog) {
 void postCompletion(testing_support::DialogHarness& harness, Host& host, ui::WParam code,
                     ui::LParam device) {
     ASSERT_TRUE(harness.mci.lastCallback()) << "no play with notify was sent";
-    harness.mci.lastCallback()->post({ui::MM_MCINOTIFY, code, device});
+    harness.mci.lastCallback()->post({mm::MM_MCINOTIFY, code, device});
     host.processPending();
 }
 

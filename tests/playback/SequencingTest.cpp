@@ -1,4 +1,5 @@
 #include "PlaybackFixture.h"
+#include "mm/MultimediaNumbers.h"
 
 #include <functional>
 #include <gmock/gmock.h>
@@ -34,7 +35,7 @@ class SequencingTest : public PlaybackTest {
 protected:
     Action complete(ui::LParam device = 7) {
         return [this, device](Host& host, CPlayerDialog&) {
-            postCompletion(harness, host, ui::MCI_NOTIFY_SUCCESSFUL, device);
+            postCompletion(harness, host, mm::MCI_NOTIFY_SUCCESSFUL, device);
         };
     }
 
@@ -93,7 +94,7 @@ TEST_F(SequencingTest, CompletionShowsItsDeviceAndTheStatus) {
         host.click(1001);
         EXPECT_EQ(host.text(1016), "0"); // PLAY sends the completion itself
         EXPECT_EQ(host.text(1003), "MCI_NOTIFY_SUCCESSFUL");
-        postCompletion(harness, host, ui::MCI_NOTIFY_SUCCESSFUL, 513);
+        postCompletion(harness, host, mm::MCI_NOTIFY_SUCCESSFUL, 513);
         EXPECT_EQ(host.text(1016), "513");
     }});
 }
@@ -146,7 +147,7 @@ TEST_P(ResumeTest, PlaysTheSongHoldingTheElapsedSecondFromItsOffset) {
         dialog.m_nElapsedSec = row.elapsed;
         takeCommands();
         host.setText(1002, "shown before");
-        dialog.sendMessage({ui::MM_MCINOTIFY, 12345, 0});
+        dialog.sendMessage({mm::MM_MCINOTIFY, 12345, 0});
         EXPECT_THAT(takeCommands(), ElementsAreArray(row.commands));
         EXPECT_EQ(host.text(1004), "MCI_JISAKU");
         EXPECT_EQ(host.text(1016), row.song);
@@ -175,7 +176,7 @@ TEST_F(SequencingTest, ResumeFarIntoAVeryLongSongSeeksToTheLargestPosition) {
         loadSongs(dialog, {{"a.wav", 3000000}});
         dialog.m_nElapsedSec = 2500000;
         takeCommands();
-        dialog.sendMessage({ui::MM_MCINOTIFY, 12345, 0});
+        dialog.sendMessage({mm::MM_MCINOTIFY, 12345, 0});
         EXPECT_THAT(takeCommands(), ElementsAre(kOpenA, "seek WaveFile to 2147483647", kPlay));
     }});
 }
@@ -281,7 +282,7 @@ TEST_F(SequencingTest, AFailedOpenReportsPausesAndTheSequenceMovesPastTheSong) {
         bool timerOn; // PLAY starts the timer after its completion returns; MCI's does not
     };
     const FailureRow rows[] = {
-        {"song 1 ends", {ui::MM_MCINOTIFY, ui::MCI_NOTIFY_SUCCESSFUL, 7}, false},
+        {"song 1 ends", {mm::MM_MCINOTIFY, mm::MCI_NOTIFY_SUCCESSFUL, 7}, false},
         {"PLAY during song 1", ui::commandMessage(1001, ui::BN_CLICKED), true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

@@ -1,4 +1,5 @@
 #include "PlaybackFixture.h"
+#include "mm/MultimediaNumbers.h"
 
 #include <gmock/gmock.h>
 #include <limits>
@@ -110,7 +111,7 @@ TEST_F(TimelineTest, ATimerStartedAtTheTotalRunsOn) {
         dialog.m_nElapsedSec = 59;
         host.tick();
         ASSERT_FALSE(host.timerPeriod(1));
-        postCompletion(harness, host, ui::MCI_NOTIFY_SUCCESSFUL);
+        postCompletion(harness, host, mm::MCI_NOTIFY_SUCCESSFUL);
         takeCommands();
         host.click(1001);
         EXPECT_THAT(takeCommands(), ElementsAre(kStop, kClose));
@@ -237,7 +238,7 @@ TEST_F(TimelineTest, ReleaseSetsWhatTheResumePlaysNext) {
         EXPECT_EQ(dialog.m_nNextSong, 3);
         EXPECT_EQ(dialog.m_nStartMs, 20000);
         takeCommands();
-        postCompletion(harness, host, ui::MCI_NOTIFY_SUCCESSFUL);
+        postCompletion(harness, host, mm::MCI_NOTIFY_SUCCESSFUL);
         EXPECT_THAT(takeCommands(),
                     ElementsAre(kStop, kClose, kOpenC, "seek WaveFile to 0", kPlay));
         EXPECT_EQ(dialog.m_nElapsedSec, 150);

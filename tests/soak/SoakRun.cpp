@@ -1,7 +1,7 @@
 #include "soak/SoakRun.h"
 
+#include "mm/MultimediaNumbers.h"
 #include "mm/audio/FastSink.h"
-#include "mm/mci/MciErrors.h"
 #include "mm/mci/MciInterpreter.h"
 #include "soak/ObservedMci.h"
 #include "soak/SoakMedia.h"
@@ -179,7 +179,7 @@ void SoakDriver::handle(const std::vector<ObservedMci::Completion>& completions)
         return;
     }
     const auto& done = completions.front();
-    ASSERT_EQ(done.code, static_cast<unsigned>(ui::MCI_NOTIFY_SUCCESSFUL));
+    ASSERT_EQ(done.code, mm::MCI_NOTIFY_SUCCESSFUL);
     ASSERT_EQ(std::optional<std::size_t>(done.play), m_current) << "a play ended that was not on";
     ++m_figures.completed;
     m_lastAct = "end of a song";
@@ -300,7 +300,7 @@ void SoakDriver::expectCut(std::optional<std::size_t> cut) {
     }
     ASSERT_EQ(completions.size(), 1u) << "the play cut short was not told exactly once";
     EXPECT_EQ(completions.front().play, *cut);
-    EXPECT_EQ(completions.front().code, mm::mci::MCI_NOTIFY_ABORTED);
+    EXPECT_EQ(completions.front().code, mm::MCI_NOTIFY_ABORTED);
     ++m_figures.aborted;
 }
 
@@ -368,7 +368,7 @@ void SoakDriver::expectNoDeviceOpen() {
     EXPECT_EQ(m_mci.openDevices(), 0u);
     std::string mode;
     EXPECT_EQ(m_mci.sendString("status WaveFile mode", mode, nullptr),
-              mm::mci::MCIERR_INVALID_DEVICE_NAME);
+              mm::MCIERR_INVALID_DEVICE_NAME);
     EXPECT_EQ(m_observed.playsWaiting(), 0u);
 }
 
@@ -400,7 +400,7 @@ SoakFigures runSoak(const SoakOptions& options) {
     EXPECT_EQ(observed.playsWaiting(), 0u);
     EXPECT_EQ(observed.repeated(), 0u) << "plays told more than once that they ended";
     for (const auto& completion : observed.takeCompletions()) {
-        EXPECT_EQ(completion.code, mm::mci::MCI_NOTIFY_ABORTED);
+        EXPECT_EQ(completion.code, mm::MCI_NOTIFY_ABORTED);
         ++figures.aborted;
     }
     EXPECT_EQ(figures.completed + figures.aborted, observed.playsStarted());

@@ -28,11 +28,6 @@ std::string withPrice(std::string_view value) {
     return "No: 1\nTITLE: a.wav\nPRICE: " + std::string(value) + "\n";
 }
 
-std::string recordText(const CSongInfoReader& reader) {
-    return std::to_string(reader.m_nNumber) + " " + reader.m_strTitle + " " +
-           std::to_string(reader.m_nSeconds);
-}
-
 // The records a list yields when read the way the player loads it: the end-of-file test before
 // each pair, every third pair completing a record.
 std::vector<std::string> recordsOf(const std::string& path) {
@@ -44,7 +39,7 @@ std::vector<std::string> recordsOf(const std::string& path) {
     for (int pair = 1; pair <= 147 && !reader.eof(); ++pair) {
         reader.ReadPair();
         if (pair % 3 == 0)
-            records.push_back(recordText(reader));
+            records.push_back(reader.recordText());
     }
     return records;
 }
@@ -265,7 +260,7 @@ TEST(SongInfoReader, CloseEndsTheReading) {
     reader.close();
     reader.ReadPair();
     EXPECT_TRUE(reader.failed());
-    EXPECT_EQ(recordText(reader), "1 a.wav 5");
+    EXPECT_EQ(reader.recordText(), "1 a.wav 5");
 }
 
 TEST(SongListInteger, ReadsSignAndDigitsAndSaturates) {

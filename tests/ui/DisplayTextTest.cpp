@@ -19,17 +19,11 @@ TEST(DisplayText, ShowsUtf8AsItIsAndEverythingElseAsCp932) {
         {"CP932 kana and kanji", "\x83\x65\x83\x58\x83\x67 \x89\xcc.mid", "テスト 歌.mid"},
         {"CP932 half-width kana", "\xbb\xc4", "ｻﾄ"},
         {"CP932 backslash path", "Ongaku\\\x96\xe9.MID", "Ongaku\\夜.MID"},
+        {"CP932 that would be an overlong form in UTF-8", "\xE0\x80\xB1", "烙ｱ"},
         {"byte that starts no character", "a\x80z", "a\xEF\xBF\xBDz"},
         {"lead byte cut off at the end", "\x83\x65\x83", "テ\xEF\xBF\xBD"},
         {"empty", "", ""},
     };
     for (const auto& row : rows)
         EXPECT_EQ(ui::displayText(row.bytes), row.shown) << row.what;
-}
-
-TEST(DisplayText, StrictCp932ConversionRefusesBytesThatAreNotCp932) {
-    EXPECT_EQ(ui::cp932ToUtf8("\x96\xe9"), std::optional<std::string>("夜"));
-    EXPECT_EQ(ui::cp932ToUtf8("abc"), std::optional<std::string>("abc"));
-    EXPECT_FALSE(ui::cp932ToUtf8("\x83").has_value());
-    EXPECT_FALSE(ui::cp932ToUtf8("a\x80").has_value());
 }

@@ -11,6 +11,14 @@ struct EditCase {
     std::optional<std::int32_t> expected;
 };
 
+// The text in quotes, its tabs written out so that the test's name stays on one line.
+void PrintTo(const EditCase& row, std::ostream* out) {
+    *out << '"';
+    for (char c : row.text)
+        *out << (c == '\t' ? std::string("\\t") : std::string(1, c));
+    *out << '"';
+}
+
 class IntegerEdit : public testing::TestWithParam<EditCase> {};
 
 TEST_P(IntegerEdit, ParsesLikeTheSavingExchange) {

@@ -11,6 +11,10 @@ struct ClampCase {
     int expected;
 };
 
+void PrintTo(const ClampCase& row, std::ostream* out) {
+    *out << row.minimum << " to " << row.maximum << ", set " << row.requested;
+}
+
 class TrackbarClamp : public testing::TestWithParam<ClampCase> {};
 
 TEST_P(TrackbarClamp, PositionIsKeptInsideTheRange) {

@@ -149,6 +149,10 @@ struct WayOut {
     Left volume;
 };
 
+void PrintTo(const WayOut& way, std::ostream* out) {
+    *out << way.name;
+}
+
 class WaysOut : public testing::TestWithParam<WayOut> {};
 
 // Before leaving, the user moves the left trackbar and then presses "/", so the device holds

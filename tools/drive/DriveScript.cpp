@@ -4,6 +4,7 @@
 #include "ScriptLanguage.h"
 #include "app/PlayerApp.h"
 #include "dialog/PlayerDialog.h"
+#include "mm/MultimediaNumbers.h"
 #include "ui/headless/HeadlessDialogHost.h"
 
 #include <array>
@@ -115,7 +116,7 @@ void tick(ScriptContext& context, const ScriptCommand& command) {
 
 void notify(ScriptContext& context, const ScriptCommand& command) {
     context.host.port()->post(
-        {ui::MM_MCINOTIFY, static_cast<ui::WParam>(command.number(0)), command.number(1)});
+        {mm::MM_MCINOTIFY, static_cast<ui::WParam>(command.number(0)), command.number(1)});
     context.host.processPending();
 }
 

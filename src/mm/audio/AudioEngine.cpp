@@ -12,7 +12,7 @@ namespace mm::audio {
 
 void Completion::post(unsigned code) const {
     if (window)
-        window->post({ui::MM_MCINOTIFY, code, deviceId});
+        window->post({mm::MM_MCINOTIFY, code, deviceId});
 }
 
 AudioEngine::AudioEngine(std::unique_ptr<AudioSink> sink, const SoundHost& host)
@@ -177,7 +177,7 @@ void AudioEngine::markPlayed(std::int64_t frame) {
         }
     }
     for (const auto& completion : ready)
-        completion.post(ui::MCI_NOTIFY_SUCCESSFUL);
+        completion.post(mm::MCI_NOTIFY_SUCCESSFUL);
 }
 
 bool AudioEngine::waitForSound(std::chrono::steady_clock::time_point until) {

@@ -1,6 +1,6 @@
 #include "mm/mci/MciDevice.h"
 
-#include "mm/mci/MciErrors.h"
+#include "mm/MultimediaNumbers.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "mm/mci/MciInterpreter.h"
 
-#include "mm/mci/MciErrors.h"
+#include "mm/MultimediaNumbers.h"
 #include "mm/mci/MciParser.h"
 #include "mm/mci/MciVerbTable.h"
 #include "os/FileNameResolution.h"
@@ -47,7 +47,7 @@ unsigned MciInterpreter::freeId() const {
 void MciInterpreter::notifyDone(const MciCommand& command, const ui::WindowRef& callback,
                                 unsigned deviceId) {
     if (command.notify && callback)
-        audio::Completion{callback, static_cast<long>(deviceId)}.post(ui::MCI_NOTIFY_SUCCESSFUL);
+        audio::Completion{callback, static_cast<long>(deviceId)}.post(mm::MCI_NOTIFY_SUCCESSFUL);
 }
 
 MciError MciInterpreter::open(const MciCommand& command, std::string&,

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "mm/MultimediaNumbers.h"
 #include "mm/MultimediaServices.h"
 #include "mm/audio/AudioEngine.h"
 #include "mm/audio/AudioSink.h"
 #include "mm/mci/MciCommand.h"
 #include "mm/mci/MciDevice.h"
-#include "mm/mci/MciErrors.h"
 
 #include <memory>
 #include <string>

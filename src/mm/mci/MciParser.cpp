@@ -1,6 +1,6 @@
 #include "mm/mci/MciParser.h"
 
-#include "mm/mci/MciErrors.h"
+#include "mm/MultimediaNumbers.h"
 
 #include <limits>
 #include <set>

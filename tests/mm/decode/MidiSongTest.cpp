@@ -80,6 +80,10 @@ struct BadFile {
     Bytes bytes;
 };
 
+void PrintTo(const BadFile& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class RefusesBadFile : public testing::TestWithParam<BadFile> {};
 
 TEST_P(RefusesBadFile, WithAReason) {

@@ -1,8 +1,9 @@
-#include "mm/mci/MciErrors.h"
+#include "mm/MultimediaNumbers.h"
 #include "support/SoundFixture.h"
 
 #include <gtest/gtest.h>
 
+using namespace mm;
 using namespace mm::mci;
 using testing_support::SoundFixture;
 
@@ -13,7 +14,7 @@ constexpr std::size_t kSecond = SoundFixture::kRate;
 std::vector<unsigned> codes(const std::vector<ui::Message>& messages) {
     std::vector<unsigned> out;
     for (const auto& message : messages) {
-        EXPECT_EQ(message.id, ui::MM_MCINOTIFY);
+        EXPECT_EQ(message.id, mm::MM_MCINOTIFY);
         out.push_back(static_cast<unsigned>(message.wParam));
     }
     return out;
@@ -49,6 +50,10 @@ struct CutCase {
     std::vector<const char*> commands;
     std::vector<unsigned> expected; // codes posted by the commands, then by playing on
 };
+
+void PrintTo(const CutCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class CutShort : public CompletionTest, public testing::WithParamInterface<CutCase> {};
 
@@ -90,7 +95,7 @@ TEST_F(CompletionTest, CarriesTheDeviceIdAndGoesToTheWindowOfThePlay) {
     ASSERT_EQ(sound.send("play WaveFile notify"), 0u);
     auto posted = sound.runUntilPosted(2 * kSecond);
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0], (ui::Message{ui::MM_MCINOTIFY, 1, 1}));
+    EXPECT_EQ(posted[0], (ui::Message{mm::MM_MCINOTIFY, 1, 1}));
 }
 
 TEST_F(CompletionTest, PlayAtTheEndCompletesAtOnce) {

@@ -2,11 +2,12 @@
 // bytes as a song opened the way the player opens it, then what the fuzzer did with it.
 
 #include "MediaGenerator.h"
-#include "mm/mci/MciErrors.h"
+#include "mm/MultimediaNumbers.h"
 #include "support/SoundFixture.h"
 
 #include <gtest/gtest.h>
 
+using namespace mm;
 using namespace mm::mci;
 using testing_support::SoundFixture;
 

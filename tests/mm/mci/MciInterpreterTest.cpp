@@ -1,9 +1,10 @@
 #include "MediaGenerator.h"
-#include "mm/mci/MciErrors.h"
+#include "mm/MultimediaNumbers.h"
 #include "support/SoundFixture.h"
 
 #include <gtest/gtest.h>
 
+using namespace mm;
 using namespace mm::mci;
 using testing_support::SoundFixture;
 
@@ -118,6 +119,10 @@ struct OpenFailure {
     const char* command;
     mm::MciError error;
 };
+
+void PrintTo(const OpenFailure& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class OpenFails : public MciInterpreterTest, public testing::WithParamInterface<OpenFailure> {};
 

@@ -1,9 +1,10 @@
 #include "mm/mci/MciParser.h"
 
-#include "mm/mci/MciErrors.h"
+#include "mm/MultimediaNumbers.h"
 
 #include <gtest/gtest.h>
 
+using namespace mm;
 using namespace mm::mci;
 
 namespace {
@@ -14,6 +15,14 @@ struct ParseCase {
     Verb verb = Verb::Open;
     const char* device = "";
 };
+
+// The command in quotes, its tabs written out so that the test's name stays on one line.
+void PrintTo(const ParseCase& row, std::ostream* out) {
+    *out << '"';
+    for (const char* c = row.command; *c; ++c)
+        *out << (*c == '\t' ? std::string("\\t") : std::string(1, *c));
+    *out << '"';
+}
 
 class ParsesCommand : public testing::TestWithParam<ParseCase> {};
 

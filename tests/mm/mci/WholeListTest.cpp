@@ -1,5 +1,5 @@
+#include "mm/MultimediaNumbers.h"
 #include "mm/fake/RecordingMci.h"
-#include "mm/mci/MciErrors.h"
 #include "support/DialogHarness.h"
 #include "support/SoundFixture.h"
 
@@ -31,8 +31,8 @@ std::vector<Song> makeSongs(SoundFixture& sound) {
 // The command strings the player dialog sends when a song is over (or PLAY is pressed): the
 // stop-and-close pair, then open, seek to 0 and play with notify for the next song, if any.
 void startNextSong(SoundFixture& sound, const std::vector<Song>& songs, std::size_t& next) {
-    EXPECT_EQ(sound.send("stop  WaveFile"), next == 0 ? mm::mci::MCIERR_INVALID_DEVICE_NAME : 0u);
-    EXPECT_EQ(sound.send("close WaveFile"), next == 0 ? mm::mci::MCIERR_INVALID_DEVICE_NAME : 0u);
+    EXPECT_EQ(sound.send("stop  WaveFile"), next == 0 ? mm::MCIERR_INVALID_DEVICE_NAME : 0u);
+    EXPECT_EQ(sound.send("close WaveFile"), next == 0 ? mm::MCIERR_INVALID_DEVICE_NAME : 0u);
     if (next >= songs.size())
         return;
     const auto& song = songs[next++];
@@ -66,7 +66,7 @@ TEST(WholeList, PlaysEverySongWithOneCompletionEachAndNoGap) {
     }
     ASSERT_EQ(completions.size(), songs.size());
     for (const auto& completion : completions)
-        EXPECT_EQ(completion, (ui::Message{ui::MM_MCINOTIFY, 1, 1}));
+        EXPECT_EQ(completion, (ui::Message{mm::MM_MCINOTIFY, 1, 1}));
     EXPECT_EQ(gaps, (std::vector<std::int64_t>{0, 0}));
     sound.advance(kSecond);
     EXPECT_TRUE(sound.posted.take().empty());

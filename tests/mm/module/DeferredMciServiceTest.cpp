@@ -1,8 +1,8 @@
 #include "mm/DeferredMciService.h"
 
+#include "mm/MultimediaNumbers.h"
 #include "mm/SoundStatus.h"
 #include "mm/fake/RecordingMci.h"
-#include "mm/mci/MciErrors.h"
 #include "support/DialogHarness.h"
 #include "support/ScopedProcessState.h"
 #include "support/SongListText.h"
@@ -133,8 +133,7 @@ TEST(DeferredMciService, AServiceThatCannotBeMadeFailsEveryCommandAndSaysSoOnce)
         loader.release();
         for (const char* command : {"open a.wav alias WaveFile", "play WaveFile notify",
                                     "stop  WaveFile", "close WaveFile"})
-            EXPECT_EQ(mci.sendString(command, nullptr), mm::mci::MCIERR_CANNOT_LOAD_DRIVER)
-                << command;
+            EXPECT_EQ(mci.sendString(command, nullptr), mm::MCIERR_CANNOT_LOAD_DRIVER) << command;
         EXPECT_EQ(loader.calls(), 1);
         // The about box tells the user why nothing plays.
         EXPECT_EQ(mm::soundStatus(), "no sound: cannot open sorvanti-sound.so");
@@ -181,7 +180,7 @@ TEST(DeferredMciService, ThePlayerKeepsWorkingWhenTheServiceCannotBeMade) {
                                     }});
     EXPECT_EQ(result, ui::IDCANCEL);
     for (const auto& call : recorded.calls())
-        EXPECT_EQ(call.result, mm::mci::MCIERR_CANNOT_LOAD_DRIVER) << call.command;
+        EXPECT_EQ(call.result, mm::MCIERR_CANNOT_LOAD_DRIVER) << call.command;
     EXPECT_EQ(diagnostics.str(), "sound: no sound module; no song can play\n");
     mm::setSoundStatus("");
 }

@@ -1,6 +1,7 @@
 #include "mm/SoundModule.h"
 
 #include "MediaGenerator.h"
+#include "mm/MultimediaNumbers.h"
 #include "mm/SoundStatus.h"
 #include "support/ScopedProcessState.h"
 #include "support/SoundFixture.h"
@@ -39,8 +40,8 @@ TEST(SoundModule, TheProgramFindsTheBuiltModuleWhichPlaysWithTheProgramsCore) {
     EXPECT_EQ(mci->sendString("play WaveFile notify", posted.window()), 0u);
     auto messages = posted.waitFor(std::chrono::seconds(20));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].id, ui::MM_MCINOTIFY);
-    EXPECT_EQ(messages[0].wParam, ui::MCI_NOTIFY_SUCCESSFUL);
+    EXPECT_EQ(messages[0].id, mm::MM_MCINOTIFY);
+    EXPECT_EQ(messages[0].wParam, mm::MCI_NOTIFY_SUCCESSFUL);
     EXPECT_EQ(mci->sendString("close WaveFile", nullptr), 0u);
     mci.reset();
     mm::setSoundStatus("");

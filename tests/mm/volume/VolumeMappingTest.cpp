@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+namespace mm::volume {
+
+void PrintTo(const MixerRange& range, std::ostream* out) {
+    *out << range.minimum << " to " << range.maximum;
+}
+
+} // namespace mm::volume
+
 namespace {
 
 using mm::volume::fromMixerLevel;

@@ -1,3 +1,4 @@
+#include "mm/MultimediaNumbers.h"
 #include "ui/Dialog.h"
 #include "ui/WindowSystem.h"
 #include "ui/headless/HeadlessDialogHost.h"
@@ -43,7 +44,7 @@ protected:
                            std::to_string(commandCode(message)));
         else if (message.id == WM_TIMER)
             seen.push_back("timer " + std::to_string(message.wParam));
-        else if (message.id == MM_MCINOTIFY)
+        else if (message.id == mm::MM_MCINOTIFY)
             seen.push_back("mci " + std::to_string(message.wParam));
         return false;
     }
@@ -130,7 +131,7 @@ TEST_F(HeadlessBackend, PostedMessagesRunBeforePaintsAndFromOtherThreads) {
         dialog.seen.clear();
         host.setTrackbarPosition(20, 33, Redraw::Yes);
         auto port = host.port();
-        std::thread poster([port] { port->post({MM_MCINOTIFY, 1, 7}); });
+        std::thread poster([port] { port->post({mm::MM_MCINOTIFY, 1, 7}); });
         poster.join();
         ASSERT_TRUE(host.waitForPosted(std::chrono::seconds(5)));
         host.processPending();
@@ -142,7 +143,7 @@ TEST_F(HeadlessBackend, PostsAfterTheWindowIsGoneAreDropped) {
     WindowRef port;
     run({[&](HeadlessDialogHost& host) { port = host.port(); }});
     ASSERT_TRUE(port);
-    port->post({MM_MCINOTIFY, 1, 0}); // must not reach a destroyed window
+    port->post({mm::MM_MCINOTIFY, 1, 0}); // must not reach a destroyed window
     SUCCEED();
 }
 

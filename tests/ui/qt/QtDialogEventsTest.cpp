@@ -1,3 +1,4 @@
+#include "mm/MultimediaNumbers.h"
 #include "support/qt/QtHarness.h"
 #include "ui/qt/TrackbarWidget.h"
 
@@ -284,9 +285,9 @@ TEST(QtDialogEvents, TimersTickOnTheEventLoopAndPostsFromAnotherThreadArriveOnIt
         EXPECT_TRUE(waitUntil([&] { return harness.count({ui::WM_TIMER, 7, 0}) >= 2; }));
         dialog.killTimer(7);
         auto port = dialog.messagePort();
-        std::thread poster([port] { port->post({ui::MM_MCINOTIFY, 1, 42}); });
+        std::thread poster([port] { port->post({mm::MM_MCINOTIFY, 1, 42}); });
         poster.join();
-        EXPECT_TRUE(waitUntil([&] { return harness.count({ui::MM_MCINOTIFY, 1, 42}) == 1; }));
+        EXPECT_TRUE(waitUntil([&] { return harness.count({mm::MM_MCINOTIFY, 1, 42}) == 1; }));
         handlerThread = dialog.lastThread;
     }});
     EXPECT_FALSE(harness.timedOut);
