@@ -91,7 +91,5 @@ void CPlayerDialog::OnLButtonDown(unsigned keyFlags, ui::Point point) {
     invalidate({100, 0, 300, 17}, ui::Erase::Yes);
     setItemText(1003, " ahoahomann ");
     setItemText(1004, " tasukete ");
-    auto packed = (static_cast<std::uint32_t>(point.y) & 0xFFFFu) << 16 |
-                  (static_cast<std::uint32_t>(point.x) & 0xFFFFu);
-    defaultProcessing({ui::WM_LBUTTONDOWN, keyFlags, static_cast<ui::LParam>(packed)});
+    defaultProcessing(ui::mouseMessage(ui::WM_LBUTTONDOWN, keyFlags, point));
 }

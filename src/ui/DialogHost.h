@@ -3,6 +3,7 @@
 #include "ui/DialogTemplate.h"
 #include "ui/Geometry.h"
 #include "ui/MessagePort.h"
+#include "ui/TrackbarState.h"
 
 #include <optional>
 #include <string>
@@ -10,7 +11,6 @@
 
 namespace ui {
 
-enum class Redraw { No, Yes };
 enum class Erase { No, Yes };
 enum class MessageBoxButtons { Ok, YesNo };
 enum class MessageBoxIcon { None, Warning };

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ui/Geometry.h"
+
 #include <cstdint>
 
 // Window messages are plain values carrying the numeric ids the dialog's message map is written
 // against. WM_COMMAND packs the control id in the low word of wParam and the notification code in
-// the high word; WM_NOTIFY carries the control id in wParam and the notification code in lParam.
+// the high word; WM_NOTIFY carries the control id in wParam and the notification code in lParam;
+// mouse messages carry the key flags in wParam and the client point in lParam.
 namespace ui {
 
 using WParam = std::uintptr_t;
@@ -38,6 +41,11 @@ inline constexpr int ID_HELP = 57670;
 
 inline constexpr unsigned SC_CLOSE = 0xF060;
 
+// Key flags of the mouse messages.
+inline constexpr unsigned MK_LBUTTON = 0x0001;
+inline constexpr unsigned MK_SHIFT = 0x0004;
+inline constexpr unsigned MK_CONTROL = 0x0008;
+
 struct Message {
     unsigned id = 0;
     WParam wParam = 0;
@@ -68,6 +76,19 @@ constexpr int commandControlId(const Message& message) {
 
 constexpr int commandCode(const Message& message) {
     return static_cast<std::int16_t>((message.wParam >> 16) & 0xFFFFu);
+}
+
+// x in the low word and y in the high word of lParam, each a signed 16-bit number.
+constexpr Message mouseMessage(unsigned id, unsigned keyFlags, Point at) {
+    auto packed = (static_cast<std::uint32_t>(at.y) & 0xFFFFu) << 16 |
+                  (static_cast<std::uint32_t>(at.x) & 0xFFFFu);
+    return {id, keyFlags, static_cast<LParam>(packed)};
+}
+
+constexpr Point mousePoint(const Message& message) {
+    auto packed = static_cast<std::uint32_t>(message.lParam);
+    return {static_cast<std::int16_t>(packed & 0xFFFFu),
+            static_cast<std::int16_t>((packed >> 16) & 0xFFFFu)};
 }
 
 constexpr NotifyHeader notifyHeader(const Message& message) {

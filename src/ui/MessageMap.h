@@ -94,10 +94,7 @@ LResult create(auto& window, const Message& message) {
 // void Handler(unsigned keyFlags, Point) for mouse messages; lParam packs x (low) and y (high)
 template <auto Handler>
 LResult mouse(auto& window, const Message& message) {
-    auto packed = static_cast<std::uint32_t>(message.lParam);
-    Point point{static_cast<std::int16_t>(packed & 0xFFFFu),
-                static_cast<std::int16_t>((packed >> 16) & 0xFFFFu)};
-    (window.*Handler)(static_cast<unsigned>(message.wParam), point);
+    (window.*Handler)(static_cast<unsigned>(message.wParam), mousePoint(message));
     return 0;
 }
 

@@ -5,6 +5,9 @@
 // and then to the maximum (so with the minimum above the maximum the thumb sits at the maximum).
 namespace ui {
 
+// Whether a change the dialog makes to a trackbar asks for it to be repainted.
+enum class Redraw { No, Yes };
+
 struct TrackbarState {
     int minimum = 0;
     int maximum = 100;
@@ -27,6 +30,21 @@ struct TrackbarState {
         bool moved = value != position;
         position = value;
         return moved;
+    }
+
+    // The changes a dialog makes. Each returns whether the control repaints for it, as the
+    // platform control decides: a range change when redraw is asked for, a position only when the
+    // thumb moved as well.
+    bool changeMinimum(int value, Redraw redraw) {
+        setMinimum(value);
+        return redraw == Redraw::Yes;
+    }
+    bool changeMaximum(int value, Redraw redraw) {
+        setMaximum(value);
+        return redraw == Redraw::Yes;
+    }
+    bool changePosition(int value, Redraw redraw) {
+        return setPosition(value) && redraw == Redraw::Yes;
     }
 
 private:

@@ -69,4 +69,23 @@ TEST(MessageMap, NegativeNotificationCodesRoundTripThroughCommands) {
     EXPECT_EQ(notifyHeader(notifyMessage(1021, NM_RELEASEDCAPTURE)).code, -16);
 }
 
+TEST(MessageMap, MousePointsPackAsSignedWordsAndUnpackUnchanged) {
+    struct Case {
+        Point at;
+        LParam packed;
+    };
+    const Case cases[]{
+        {{250, 17}, (17 << 16) | 250},
+        {{0, 0}, 0},
+        {{-1, 2}, (2 << 16) | 0xFFFF}, // left of the client area
+        {{-32768, 32767}, (32767 << 16) | 0x8000},
+    };
+    for (const auto& row : cases) {
+        auto message = mouseMessage(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, row.at);
+        EXPECT_EQ(message, (Message{WM_LBUTTONDOWN, 0x0005, row.packed}))
+            << row.at.x << "," << row.at.y;
+        EXPECT_EQ(mousePoint(message), row.at);
+    }
+}
+
 } // namespace

@@ -2,14 +2,13 @@
 
 #include "ui/Dialog.h"
 
-#include <stdexcept>
-
 namespace ui::headless {
 
 HeadlessDialogHost::HeadlessDialogHost(HeadlessWindowSystem& system, Dialog& dialog,
                                        const DialogTemplate& tmpl, DialogHost* owner,
                                        std::intptr_t handle)
-    : m_system(system), m_dialog(dialog), m_template(tmpl), m_owner(owner), m_handle(handle) {
+    : m_system(system), m_dialog(dialog), m_template(tmpl), m_owner(owner), m_handle(handle),
+      m_manager(dialog, *this, tmpl, m_baseUnits) {
     m_port = std::make_shared<MessagePort>([this](const Message& message) {
         {
             std::lock_guard lock(m_postedMutex);
@@ -31,7 +30,7 @@ void HeadlessDialogHost::createControls() {
         HeadlessControl state;
         state.tmpl = &control;
         state.text = std::string(control.text);
-        m_controls[control.id] = state;
+        m_controls.add(control.id, state);
     }
 }
 
@@ -79,22 +78,12 @@ void HeadlessDialogHost::recordEnd() {
     m_system.log().add("ended " + word);
 }
 
-HeadlessControl& HeadlessDialogHost::mutableControl(int controlId) {
-    auto found = m_controls.find(controlId);
-    if (found == m_controls.end())
-        throw std::out_of_range("no control " + std::to_string(controlId));
-    return found->second;
-}
-
 const HeadlessControl& HeadlessDialogHost::control(int controlId) const {
-    auto found = m_controls.find(controlId);
-    if (found == m_controls.end())
-        throw std::out_of_range("no control " + std::to_string(controlId));
-    return found->second;
+    return m_controls.at(controlId);
 }
 
 void HeadlessDialogHost::setText(int controlId, std::string_view bytes) {
-    mutableControl(controlId).text = std::string(bytes);
+    m_controls.at(controlId).text = std::string(bytes);
 }
 
 std::string HeadlessDialogHost::text(int controlId) const {
@@ -102,7 +91,7 @@ std::string HeadlessDialogHost::text(int controlId) const {
 }
 
 void HeadlessDialogHost::setEnabled(int controlId, bool enabled) {
-    auto& state = mutableControl(controlId);
+    auto& state = m_controls.at(controlId);
     if (state.enabled == enabled)
         return;
     state.enabled = enabled;
@@ -119,20 +108,17 @@ void HeadlessDialogHost::schedulePaint(int controlId) {
 }
 
 void HeadlessDialogHost::setTrackbarMinimum(int controlId, int minimum, Redraw redraw) {
-    mutableControl(controlId).trackbar.setMinimum(minimum);
-    if (redraw == Redraw::Yes)
+    if (m_controls.at(controlId).trackbar.changeMinimum(minimum, redraw))
         schedulePaint(controlId);
 }
 
 void HeadlessDialogHost::setTrackbarMaximum(int controlId, int maximum, Redraw redraw) {
-    mutableControl(controlId).trackbar.setMaximum(maximum);
-    if (redraw == Redraw::Yes)
+    if (m_controls.at(controlId).trackbar.changeMaximum(maximum, redraw))
         schedulePaint(controlId);
 }
 
 void HeadlessDialogHost::setTrackbarPosition(int controlId, int position, Redraw redraw) {
-    bool moved = mutableControl(controlId).trackbar.setPosition(position);
-    if (moved && redraw == Redraw::Yes)
+    if (m_controls.at(controlId).trackbar.changePosition(position, redraw))
         schedulePaint(controlId);
 }
 
@@ -141,7 +127,7 @@ int HeadlessDialogHost::trackbarPosition(int controlId) const {
 }
 
 int HeadlessDialogHost::listBoxInsert(int controlId, int index, std::string_view bytes) {
-    auto& lines = mutableControl(controlId).lines;
+    auto& lines = m_controls.at(controlId).lines;
     if (index < 0 || index > static_cast<int>(lines.size()))
         index = static_cast<int>(lines.size());
     lines.insert(lines.begin() + index, std::string(bytes));
@@ -149,7 +135,7 @@ int HeadlessDialogHost::listBoxInsert(int controlId, int index, std::string_view
 }
 
 void HeadlessDialogHost::listBoxReset(int controlId) {
-    auto& state = mutableControl(controlId);
+    auto& state = m_controls.at(controlId);
     state.lines.clear();
     state.selection = -1;
 }
@@ -159,7 +145,7 @@ int HeadlessDialogHost::listBoxSelection(int controlId) const {
 }
 
 void HeadlessDialogHost::setListBoxSelection(int controlId, int index) {
-    auto& state = mutableControl(controlId);
+    auto& state = m_controls.at(controlId);
     state.selection = index >= 0 && index < static_cast<int>(state.lines.size()) ? index : -1;
 }
 
@@ -180,11 +166,8 @@ std::optional<int> HeadlessDialogHost::timerPeriod(unsigned timerId) const {
 
 void HeadlessDialogHost::invalidate(std::optional<Rect> area, Erase) {
     m_dialogNeedsPaint = true;
-    // The dialog does not clip its children, so controls under the area repaint too.
-    for (const auto& [id, state] : m_controls) {
-        if (!area || controlRect(*state.tmpl, m_baseUnits).intersects(*area))
-            schedulePaint(id);
-    }
+    for (int id : m_manager.controlsUnder(area))
+        schedulePaint(id);
 }
 
 void HeadlessDialogHost::drawText(Point at, std::string_view bytes) {
@@ -308,20 +291,17 @@ void HeadlessDialogHost::type(int controlId, std::string_view bytes) {
 void HeadlessDialogHost::press(Key key, std::optional<int> focus) {
     if (focus)
         m_focus = *focus;
-    if (key == Key::Escape) {
-        deliver(commandMessage(IDCANCEL, BN_CLICKED));
-    } else if (auto found = m_controls.find(m_focus);
-               found != m_controls.end() && found->second.tmpl->kind == ControlKind::Button) {
-        // No button is a default push button: Enter on a button presses that button.
-        click(m_focus);
-    } else {
-        deliver(commandMessage(IDOK, BN_CLICKED));
-    }
+    std::optional<int> focused;
+    if (m_controls.find(m_focus))
+        focused = m_focus;
+    if (auto button = m_manager.key(key, focused))
+        click(*button);
     processPending();
 }
 
 void HeadlessDialogHost::clickCloseBox() {
-    sysCommand(SC_CLOSE);
+    m_manager.closeRequested();
+    processPending();
 }
 
 void HeadlessDialogHost::sysCommand(unsigned commandId) {
@@ -330,22 +310,14 @@ void HeadlessDialogHost::sysCommand(unsigned commandId) {
 }
 
 void HeadlessDialogHost::backgroundClick(Point at) {
-    // Disabled controls and static labels let the click through to the dialog.
-    for (const auto& control : m_template.controls) {
-        if (control.id == kStaticId ||
-            !controlRect(control, m_baseUnits).intersects({at.x, at.y, at.x + 1, at.y + 1}))
-            continue;
-        if (!isEnabled(control.id))
-            break;
-        if (control.kind == ControlKind::Button)
-            click(control.id);
+    if (auto id = m_manager.click(at, MK_LBUTTON)) {
+        auto kind = control(*id).tmpl->kind;
+        if (kind == ControlKind::Button || kind == ControlKind::DefaultButton)
+            click(*id);
         else
-            m_focus = control.id;
+            m_focus = *id;
         return;
     }
-    auto packed = (static_cast<std::uint32_t>(at.y) & 0xFFFFu) << 16 |
-                  (static_cast<std::uint32_t>(at.x) & 0xFFFFu);
-    deliver({WM_LBUTTONDOWN, 0x0001, static_cast<LParam>(packed)});
     processPending();
 }
 

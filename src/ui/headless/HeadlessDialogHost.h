@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ui/ControlTable.h"
 #include "ui/DialogHost.h"
+#include "ui/DialogManager.h"
 #include "ui/DialogUnits.h"
 #include "ui/TrackbarState.h"
 #include "ui/headless/HeadlessWindowSystem.h"
@@ -31,7 +33,7 @@ struct DrawnText {
     std::string text;
 };
 
-enum class Key { Enter, Escape };
+using Key = DialogKey;
 
 // One dialog window in memory. Input methods act as the user would and then handle everything
 // that follows (posted messages, then repaints) before returning, as an idle event loop would.
@@ -89,6 +91,8 @@ public:
     void press(Key key, std::optional<int> focus = {});
     void clickCloseBox();
     void sysCommand(unsigned commandId);
+    // A left click at a client point: the control there takes it (a button is clicked, another
+    // control gets the focus); elsewhere it is a click on the dialog's background.
     void backgroundClick(Point at);
     // Repaints the whole dialog: the dialog and every control paint once.
     void paintAll();
@@ -123,7 +127,6 @@ public:
     BaseUnits baseUnits() const { return m_baseUnits; }
 
 private:
-    HeadlessControl& mutableControl(int controlId);
     bool ignoredWhenDisabled(const char* action, int controlId);
     void deliver(const Message& message);
     void schedulePaint(int controlId);
@@ -140,9 +143,10 @@ private:
     DialogHost* m_owner;
     std::intptr_t m_handle;
     BaseUnits m_baseUnits;
+    DialogManager m_manager;
     WindowRef m_port;
 
-    std::map<int, HeadlessControl> m_controls;
+    ControlTable<HeadlessControl> m_controls;
     std::map<unsigned, Timer> m_timers;
     int m_focus = 0;
     bool m_ended = false;

@@ -1,22 +1,15 @@
 #include "ui/qt/DialogWindow.h"
 
+#include "ui/Message.h"
+
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace ui::qt {
-namespace {
-
-// Key flags of the mouse messages.
-constexpr unsigned MK_LBUTTON = 0x0001;
-constexpr unsigned MK_SHIFT = 0x0004;
-constexpr unsigned MK_CONTROL = 0x0008;
-
-} // namespace
 
 DialogWindow::DialogWindow(QWidget* owner, DialogWindowEvents& events)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -101,18 +94,8 @@ void DialogWindow::closeEvent(QCloseEvent* event) {
     m_events.closeRequested();
 }
 
-bool DialogWindow::isBackground(QPoint at) const {
-    for (QWidget* widget = childAt(at); widget && widget != this; widget = widget->parentWidget()) {
-        if (!widget->isEnabled() || qobject_cast<QLabel*>(widget))
-            return true;
-        if (widget->parentWidget() == this)
-            return false;
-    }
-    return true;
-}
-
 void DialogWindow::contextMenuEvent(QContextMenuEvent* event) {
-    if (!isBackground(event->pos())) {
+    if (!m_events.isBackground({event->pos().x(), event->pos().y()})) {
         event->ignore();
         return;
     }

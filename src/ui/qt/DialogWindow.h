@@ -19,6 +19,8 @@ public:
     virtual void paintRequested() = 0;
     // A left click that no control took; keyFlags as the mouse messages carry them.
     virtual void backgroundClicked(Point at, unsigned keyFlags) = 0;
+    // Whether a point of the client area is the dialog's own, with no control there to take it.
+    virtual bool isBackground(Point at) const = 0;
     // Keys the controls left to the dialog; returns whether the key meant something.
     virtual bool dialogKey(QKeyEvent& event) = 0;
     // The close box, or a close request from the window manager.
@@ -50,8 +52,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    bool isBackground(QPoint at) const;
-
     DialogWindowEvents& m_events;
     QMenu* m_windowMenu;
     // Text drawn by the program, on a transparent layer over the client area.

@@ -20,7 +20,6 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QWindow>
-#include <stdexcept>
 
 namespace ui::qt {
 namespace {
@@ -54,7 +53,8 @@ QtDialogHost::QtDialogHost(QtWindowSystem& system, Dialog& dialog, const DialogT
     : m_system(system), m_dialog(dialog), m_template(tmpl), m_owner(owner),
       m_window(std::make_unique<DialogWindow>(owner ? &owner->window() : nullptr,
                                               static_cast<DialogWindowEvents&>(*this))),
-      m_font(dialogFont(tmpl)), m_baseUnits(measureBaseUnits(m_font)) {
+      m_font(dialogFont(tmpl)), m_baseUnits(measureBaseUnits(m_font)),
+      m_manager(dialog, *this, tmpl, m_baseUnits) {
     m_window->setFont(m_font);
     m_window->setWindowTitle(shownText(tmpl.caption));
     Size size = dialogSize(tmpl, m_baseUnits);
@@ -68,10 +68,16 @@ QtDialogHost::QtDialogHost(QtWindowSystem& system, Dialog& dialog, const DialogT
 
     // Another thread posts through the port; the message is handled on the window's thread. Once
     // the window is gone the queued call is dropped with it, and the port is closed before that.
+    // A dialog that has ended handles no more of them, as its modal loop has stopped taking them.
     DialogWindow* window = m_window.get();
     m_port = std::make_shared<MessagePort>([this, window](const Message& message) {
         QMetaObject::invokeMethod(
-            window, [this, message] { deliver(message); }, Qt::QueuedConnection);
+            window,
+            [this, message] {
+                if (!m_ended)
+                    deliver(message);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -86,23 +92,17 @@ void QtDialogHost::deliver(const Message& message) {
     m_dialog.windowProc(message);
 }
 
-QtControl& QtDialogHost::control(int controlId) {
-    auto found = m_controls.find(controlId);
-    if (found == m_controls.end())
-        throw std::out_of_range("no control " + std::to_string(controlId));
-    return found->second;
-}
-
-const QtControl& QtDialogHost::control(int controlId) const {
-    auto found = m_controls.find(controlId);
-    if (found == m_controls.end())
-        throw std::out_of_range("no control " + std::to_string(controlId));
-    return found->second;
-}
-
 QWidget* QtDialogHost::controlWidget(int controlId) const {
-    auto found = m_controls.find(controlId);
-    return found == m_controls.end() ? nullptr : found->second.widget;
+    const QtControl* found = m_controls.find(controlId);
+    return found ? found->widget : nullptr;
+}
+
+std::optional<int> QtDialogHost::focusedControl() const {
+    QWidget* focus = m_window->focusWidget();
+    for (const auto& [id, state] : m_controls)
+        if (focus && (state.widget == focus || state.widget->isAncestorOf(focus)))
+            return id;
+    return std::nullopt;
 }
 
 void QtDialogHost::createControls() {
@@ -122,7 +122,7 @@ void QtDialogHost::createControls() {
             widget->setFocusPolicy(Qt::ClickFocus);
         }
         if (row.id != kStaticId)
-            m_controls[row.id] = {&row, widget, std::string(row.text), shownText(row.text)};
+            m_controls.add(row.id, {&row, widget, std::string(row.text), shownText(row.text)});
     }
 }
 
@@ -151,6 +151,7 @@ QWidget* QtDialogHost::buildControl(const ControlTemplate& row) {
                                   [this, id](int code) { deliver(notifyMessage(id, code)); });
     case ControlKind::Icon: {
         auto* label = new QLabel(parent);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
         label->setPixmap(m_system.applicationIcon().pixmap(32, 32));
         return label;
     }
@@ -158,6 +159,7 @@ QWidget* QtDialogHost::buildControl(const ControlTemplate& row) {
         break;
     }
     auto* label = new QLabel(shownText(row.text), parent);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents); // a label lets the mouse through
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
@@ -193,7 +195,7 @@ void QtDialogHost::endModal(int result) {
 }
 
 void QtDialogHost::setText(int controlId, std::string_view bytes) {
-    auto& state = control(controlId);
+    auto& state = m_controls.at(controlId);
     QString shown = shownText(bytes);
     state.bytes = std::string(bytes);
     state.shown = shown;
@@ -208,7 +210,7 @@ void QtDialogHost::setText(int controlId, std::string_view bytes) {
 }
 
 std::string QtDialogHost::text(int controlId) const {
-    const auto& state = control(controlId);
+    const auto& state = m_controls.at(controlId);
     // What the user typed since the program last wrote the edit is read as UTF-8.
     if (auto* edit = qobject_cast<QLineEdit*>(state.widget); edit && edit->text() != state.shown)
         return edit->text().toStdString();
@@ -216,18 +218,18 @@ std::string QtDialogHost::text(int controlId) const {
 }
 
 void QtDialogHost::setEnabled(int controlId, bool enabled) {
-    QWidget* widget = control(controlId).widget;
+    QWidget* widget = m_controls.at(controlId).widget;
     widget->setEnabled(enabled);
     // A disabled control lets clicks through to the dialog under it.
     widget->setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
 }
 
 bool QtDialogHost::isEnabled(int controlId) const {
-    return control(controlId).widget->isEnabledTo(m_window.get());
+    return m_controls.at(controlId).widget->isEnabledTo(m_window.get());
 }
 
 void QtDialogHost::setFocus(int controlId) {
-    QWidget* widget = control(controlId).widget;
+    QWidget* widget = m_controls.at(controlId).widget;
     widget->setFocus(Qt::OtherFocusReason);
     // An edit given the focus by the dialog has its text selected.
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
@@ -235,23 +237,23 @@ void QtDialogHost::setFocus(int controlId) {
 }
 
 void QtDialogHost::setTrackbarMinimum(int controlId, int minimum, Redraw redraw) {
-    static_cast<TrackbarWidget*>(control(controlId).widget)->setMinimum(minimum, redraw);
+    static_cast<TrackbarWidget*>(m_controls.at(controlId).widget)->setMinimum(minimum, redraw);
 }
 
 void QtDialogHost::setTrackbarMaximum(int controlId, int maximum, Redraw redraw) {
-    static_cast<TrackbarWidget*>(control(controlId).widget)->setMaximum(maximum, redraw);
+    static_cast<TrackbarWidget*>(m_controls.at(controlId).widget)->setMaximum(maximum, redraw);
 }
 
 void QtDialogHost::setTrackbarPosition(int controlId, int position, Redraw redraw) {
-    static_cast<TrackbarWidget*>(control(controlId).widget)->setPosition(position, redraw);
+    static_cast<TrackbarWidget*>(m_controls.at(controlId).widget)->setPosition(position, redraw);
 }
 
 int QtDialogHost::trackbarPosition(int controlId) const {
-    return static_cast<TrackbarWidget*>(control(controlId).widget)->position();
+    return static_cast<TrackbarWidget*>(m_controls.at(controlId).widget)->position();
 }
 
 int QtDialogHost::listBoxInsert(int controlId, int index, std::string_view bytes) {
-    auto* list = static_cast<ListBoxWidget*>(control(controlId).widget);
+    auto* list = static_cast<ListBoxWidget*>(m_controls.at(controlId).widget);
     if (index < 0 || index > list->count())
         index = list->count();
     list->insertItem(index, shownText(bytes));
@@ -259,17 +261,17 @@ int QtDialogHost::listBoxInsert(int controlId, int index, std::string_view bytes
 }
 
 void QtDialogHost::listBoxReset(int controlId) {
-    static_cast<ListBoxWidget*>(control(controlId).widget)->clear();
+    static_cast<ListBoxWidget*>(m_controls.at(controlId).widget)->clear();
 }
 
 int QtDialogHost::listBoxSelection(int controlId) const {
-    auto* list = static_cast<ListBoxWidget*>(control(controlId).widget);
+    auto* list = static_cast<ListBoxWidget*>(m_controls.at(controlId).widget);
     auto selected = list->selectionModel()->selectedIndexes();
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void QtDialogHost::setListBoxSelection(int controlId, int index) {
-    auto* list = static_cast<ListBoxWidget*>(control(controlId).widget);
+    auto* list = static_cast<ListBoxWidget*>(m_controls.at(controlId).widget);
     if (index < 0 || index >= list->count()) {
         list->clearSelection();
         return;
@@ -299,10 +301,8 @@ void QtDialogHost::invalidate(std::optional<Rect> area, Erase) {
     if (area)
         rect = toQRect(*area);
     m_window->invalidate(rect);
-    // The dialog does not clip its children, so controls under the area repaint too.
-    for (const auto& [id, state] : m_controls) {
-        if (rect && !state.widget->geometry().intersects(*rect))
-            continue;
+    for (int id : m_manager.controlsUnder(area)) {
+        const auto& state = m_controls.at(id);
         if (state.tmpl->kind == ControlKind::Trackbar)
             static_cast<TrackbarWidget*>(state.widget)->requestPaint();
         else
@@ -408,32 +408,25 @@ void QtDialogHost::paintRequested() {
 }
 
 void QtDialogHost::backgroundClicked(Point at, unsigned keyFlags) {
-    auto packed = (static_cast<std::uint32_t>(at.y) & 0xFFFFu) << 16 |
-                  (static_cast<std::uint32_t>(at.x) & 0xFFFFu);
-    deliver({WM_LBUTTONDOWN, keyFlags, static_cast<LParam>(packed)});
+    // Qt has offered the click to the control under it already; one that let it pass keeps it.
+    m_manager.click(at, keyFlags);
 }
 
-int QtDialogHost::defaultButtonId() const {
-    for (const auto& row : m_template.controls)
-        if (row.kind == ControlKind::DefaultButton)
-            return row.id;
-    return IDOK;
+bool QtDialogHost::isBackground(Point at) const {
+    return !m_manager.controlAt(at);
 }
 
 bool QtDialogHost::dialogKey(QKeyEvent& event) {
     auto modifiers = event.modifiers() & ~Qt::KeypadModifier;
     int key = event.key();
-    if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
-        deliver(commandMessage(IDCANCEL, BN_CLICKED));
-        return true;
-    }
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
-        // On a push button Enter presses it; anywhere else it is the default button's command.
-        auto* button = qobject_cast<QPushButton*>(m_window->focusWidget());
-        if (button && button->isEnabled())
-            button->click();
-        else
-            deliver(commandMessage(defaultButtonId(), BN_CLICKED));
+    std::optional<DialogKey> dialogKey;
+    if (key == Qt::Key_Escape && modifiers == Qt::NoModifier)
+        dialogKey = DialogKey::Escape;
+    else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier)
+        dialogKey = DialogKey::Enter;
+    if (dialogKey) {
+        if (auto button = m_manager.key(*dialogKey, focusedControl()))
+            qobject_cast<QPushButton*>(controlWidget(*button))->click();
         return true;
     }
     if (key == Qt::Key_F4 && modifiers == Qt::AltModifier) {
@@ -444,7 +437,7 @@ bool QtDialogHost::dialogKey(QKeyEvent& event) {
 }
 
 void QtDialogHost::closeRequested() {
-    deliver({WM_SYSCOMMAND, SC_CLOSE, 0});
+    m_manager.closeRequested();
 }
 
 void QtDialogHost::windowMenuChosen(unsigned commandId) {

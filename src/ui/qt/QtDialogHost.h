@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ui/ControlTable.h"
 #include "ui/DialogHost.h"
+#include "ui/DialogManager.h"
 #include "ui/DialogUnits.h"
 #include "ui/qt/DialogWindow.h"
 
@@ -85,16 +87,15 @@ private:
     // DialogWindowEvents
     void paintRequested() override;
     void backgroundClicked(Point at, unsigned keyFlags) override;
+    bool isBackground(Point at) const override;
     bool dialogKey(QKeyEvent& event) override;
     void closeRequested() override;
     void windowMenuChosen(unsigned commandId) override;
 
     void deliver(const Message& message);
-    QtControl& control(int controlId);
-    const QtControl& control(int controlId) const;
+    std::optional<int> focusedControl() const;
     QWidget* buildControl(const ControlTemplate& control);
     void addSystemEntries();
-    int defaultButtonId() const;
     template <class Modal>
     void letObserverSee(Modal& modal, const std::function<void(Modal&)>& observer);
 
@@ -105,8 +106,9 @@ private:
     std::unique_ptr<DialogWindow> m_window;
     QFont m_font;
     BaseUnits m_baseUnits;
+    DialogManager m_manager;
     WindowRef m_port;
-    std::map<int, QtControl> m_controls;
+    ControlTable<QtControl> m_controls;
     std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
     QEventLoop* m_loop = nullptr;
     bool m_ended = false;

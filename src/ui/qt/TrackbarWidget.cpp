@@ -27,20 +27,17 @@ TrackbarWidget::TrackbarWidget(QWidget* parent, Notify notify)
 }
 
 void TrackbarWidget::setMinimum(int minimum, Redraw redraw) {
-    m_state.setMinimum(minimum);
-    if (redraw == Redraw::Yes)
+    if (m_state.changeMinimum(minimum, redraw))
         requestPaint();
 }
 
 void TrackbarWidget::setMaximum(int maximum, Redraw redraw) {
-    m_state.setMaximum(maximum);
-    if (redraw == Redraw::Yes)
+    if (m_state.changeMaximum(maximum, redraw))
         requestPaint();
 }
 
 void TrackbarWidget::setPosition(int position, Redraw redraw) {
-    // A thumb that stays where it is paints nothing.
-    if (m_state.setPosition(position) && redraw == Redraw::Yes)
+    if (m_state.changePosition(position, redraw))
         requestPaint();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/DialogHost.h"
 #include "ui/TrackbarState.h"
 
 #include <QWidget>

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+// What every backend must do alike (Enter and Escape, clicks, trackbar paints, posted messages) is
+// in tests/ui/conformance; these are the headless backend's own.
 namespace {
 
 using namespace ui;
@@ -82,12 +84,6 @@ protected:
     ProbeDialog dialog;
 };
 
-TEST_F(HeadlessBackend, FirstShowPaintsEveryTrackbarOnceInTemplateOrder) {
-    run({[&](HeadlessDialogHost&) {
-        EXPECT_EQ(dialog.seen, (std::vector<std::string>{"notify 20 -12", "notify 21 -12"}));
-    }});
-}
-
 TEST_F(HeadlessBackend, TrackbarPaintsOnlyWhenThePlatformControlWould) {
     run({[&](HeadlessDialogHost& host) {
         dialog.seen.clear();
@@ -137,14 +133,6 @@ TEST_F(HeadlessBackend, PostedMessagesRunBeforePaintsAndFromOtherThreads) {
         host.processPending();
         EXPECT_EQ(dialog.seen, (std::vector<std::string>{"mci 1", "notify 20 -12"}));
     }});
-}
-
-TEST_F(HeadlessBackend, PostsAfterTheWindowIsGoneAreDropped) {
-    WindowRef port;
-    run({[&](HeadlessDialogHost& host) { port = host.port(); }});
-    ASSERT_TRUE(port);
-    port->post({mm::MM_MCINOTIFY, 1, 0}); // must not reach a destroyed window
-    SUCCEED();
 }
 
 TEST_F(HeadlessBackend, TimersFireOnTheVirtualClockAndRestartOnStart) {
@@ -222,15 +210,6 @@ TEST_F(HeadlessBackend, EnterChecksIntegerEditsBeforeEnding) {
     EXPECT_EQ(dialog.number, -8);
     ASSERT_EQ(windows.boxes().size(), 1u);
     EXPECT_EQ(windows.boxes()[0].request.text, "整数を入力してください。");
-}
-
-TEST_F(HeadlessBackend, EnterOnAButtonPressesIt) {
-    run({[&](HeadlessDialogHost& host) {
-        dialog.seen.clear();
-        host.press(headless::Key::Enter, 30);
-        EXPECT_FALSE(host.hasEnded());
-        EXPECT_EQ(dialog.seen, std::vector<std::string>{"command 30 0"});
-    }});
 }
 
 TEST_F(HeadlessBackend, RunningOutOfInputEndsWithMinusOne) {

@@ -23,8 +23,7 @@ void clickAt(QtHarness::Host& host, QPoint at) {
 }
 
 ui::Message backgroundClick(QPoint at) {
-    auto packed = static_cast<std::uint32_t>(at.y()) << 16 | static_cast<std::uint32_t>(at.x());
-    return {ui::WM_LBUTTONDOWN, 0x0001, static_cast<ui::LParam>(packed)};
+    return ui::mouseMessage(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, {at.x(), at.y()});
 }
 
 } // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ui/DialogUnits.h"
+#include "ui/Geometry.h"
+
+#include <optional>
+#include <vector>
+
+namespace ui {
+
+class Dialog;
+class DialogHost;
+struct DialogTemplate;
+
+enum class DialogKey { Enter, Escape };
+
+// The keyboard and mouse rules of a dialog, the same on every window backend: what Enter and
+// Escape mean, which control a click lands on, which controls a repaint reaches, how the close box
+// reaches the dialog. A backend translates its toolkit's input into the calls below, carries out
+// what comes back (pressing a button, giving a control a click) and draws; everything the dialog
+// hears of it goes through here. Controls are looked up on the host the manager is given.
+class DialogManager {
+public:
+    DialogManager(Dialog& dialog, const DialogHost& host, const DialogTemplate& tmpl,
+                  BaseUnits units);
+
+    // Enter or Escape, with the focus on focusedControl (nothing when no control has it).
+    // Escape sends IDCANCEL. Enter on a push button presses that button: its id comes back, and
+    // the backend presses it as a click would (a disabled button ignores it). Enter anywhere else
+    // sends the command of the template's default push button, or IDOK when it has none.
+    std::optional<int> key(DialogKey key, std::optional<int> focusedControl);
+
+    // A left click at a client point. The control that takes it comes back (the backend gives it
+    // the click); a click that no control takes reaches the dialog as WM_LBUTTONDOWN.
+    std::optional<int> click(Point at, unsigned keyFlags);
+
+    // The control under a client point that takes the mouse: the first enabled one in template
+    // order that holds the point. Static labels and disabled controls let the mouse through;
+    // nothing means the background. (Qt stacks later widgets above earlier ones, so where two
+    // enabled controls overlap its own routing gives the click to the later one.)
+    std::optional<int> controlAt(Point at) const;
+
+    // The controls a repaint of the area reaches (all of them when there is no area): the dialog
+    // does not clip its children. In template order.
+    std::vector<int> controlsUnder(std::optional<Rect> area) const;
+
+    // The close box, Alt+F4 or a close request from the desktop: the window's close command.
+    void closeRequested();
+
+    // The command Enter sends when no push button has the focus.
+    int defaultCommand() const;
+
+private:
+    bool isPushButton(int controlId) const;
+
+    Dialog& m_dialog;
+    const DialogHost& m_host;
+    const DialogTemplate& m_template;
+    BaseUnits m_units;
+};
+
+} // namespace ui

@@ -1,0 +1,134 @@
+#include "BackendDriver.h"
+#include "support/qt/QtHarness.h"
+#include "ui/qt/PendingEvents.h"
+#include "ui/qt/TrackbarWidget.h"
+
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <deque>
+#include <gtest/gtest.h>
+
+namespace conformance {
+namespace {
+
+using Host = ui::qt::QtDialogHost;
+
+class QtDriver : public BackendDriver {
+public:
+    int run(ProbeDialog& dialog, std::vector<Step> steps) override {
+        std::deque<Step> pending(steps.begin(), steps.end());
+        QObject run; // steps still queued when the run ends go with it
+        std::function<void()> next = [&] {
+            ui::qt::processPendingEvents();
+            Host* host = m_harness.windows().mainHost();
+            if (!host || host->hasEnded())
+                return;
+            if (pending.empty()) {
+                dialog.endDialog(-1);
+                return;
+            }
+            auto step = std::move(pending.front());
+            pending.pop_front();
+            step();
+            QTimer::singleShot(0, &run, next);
+        };
+        QTimer::singleShot(0, &run, next);
+        bool timedOut = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            timedOut = true;
+            dialog.endDialog(-1);
+        });
+        watchdog.start(std::chrono::seconds(20));
+        int result = dialog.doModal();
+        watchdog.stop();
+        EXPECT_FALSE(timedOut) << "the run was ended by its deadline";
+        return result;
+    }
+
+    void click(ui::Point at) override {
+        QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(at.x, at.y));
+    }
+
+    void key(ui::DialogKey key, int focusedControl) override {
+        QWidget* focus = host().controlWidget(focusedControl);
+        focus->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(focus, key == ui::DialogKey::Enter ? Qt::Key_Return : Qt::Key_Escape);
+    }
+
+    void drag(int trackbarId, int position) override {
+        auto& trackbar = this->trackbar(trackbarId);
+        QRect thumb = thumbRect(trackbar, trackbar.position());
+        QPoint grab = thumb.center();
+        QTest::mousePress(window(), Qt::LeftButton, {}, trackbar.mapTo(&host().window(), grab));
+        // The thumb's left edge follows the pointer where it was grabbed; a style may round a
+        // pixel either way, which the last moves make up for.
+        int x = thumbRect(trackbar, position).x() + (grab.x() - thumb.x());
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            m_pointer = trackbar.mapTo(&host().window(), QPoint(x, grab.y()));
+            QTest::mouseMove(window(), m_pointer);
+            if (trackbar.position() == position)
+                return;
+            x += trackbar.position() < position ? 1 : -1;
+        }
+    }
+
+    void release(int) override { QTest::mouseRelease(window(), Qt::LeftButton, {}, m_pointer); }
+
+    void post(const ui::Message& message) override { host().port()->post(message); }
+
+    void settle() override {
+        EXPECT_TRUE(ui::qt::processPendingEvents()) << "the window kept asking for more work";
+    }
+
+    ui::BaseUnits baseUnits() const override { return host().baseUnits(); }
+
+    std::optional<int> focusedControl() const override {
+        QWidget* focus = host().window().focusWidget();
+        for (const auto& control : host().dialogTemplate().controls) {
+            QWidget* widget = host().controlWidget(control.id);
+            if (widget && focus && (widget == focus || widget->isAncestorOf(focus)))
+                return control.id;
+        }
+        return std::nullopt;
+    }
+
+private:
+    Host& host() const { return *m_harness.windows().mainHost(); }
+    QWindow* window() const { return host().window().windowHandle(); }
+    ui::qt::TrackbarWidget& trackbar(int id) const {
+        return *static_cast<ui::qt::TrackbarWidget*>(host().controlWidget(id));
+    }
+
+    // Where the trackbar's style draws the thumb at a position, in the trackbar's pixels.
+    static QRect thumbRect(ui::qt::TrackbarWidget& trackbar, int position) {
+        const auto& state = trackbar.state();
+        QStyleOptionSlider option;
+        option.initFrom(&trackbar);
+        option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+        option.orientation = Qt::Horizontal;
+        option.tickPosition = QSlider::NoTicks;
+        option.minimum = std::min(state.minimum, state.maximum);
+        option.maximum = state.maximum;
+        option.sliderPosition = position;
+        option.sliderValue = position;
+        return trackbar.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
+                                                &trackbar);
+    }
+
+    mutable qt_testing::QtHarness m_harness; // its accessors are not const
+    QPoint m_pointer;
+};
+
+} // namespace
+
+std::unique_ptr<BackendDriver> makeQtDriver() {
+    return std::make_unique<QtDriver>();
+}
+
+} // namespace conformance
