@@ -366,7 +366,7 @@ TEST_P(ThePlayerWithoutSound, KeepsWorkingAndEnds) {
     {
         mm::DeferredMciService deferred(loader.factory(), diagnostics, kOpenDeadline);
         recorded.emplace(&harness.log, &deferred);
-        mm::ScopedServices services(*recorded, harness.volume);
+        services::ScopedServices installed(harness.servicesWithMci(*recorded));
 
         int result = harness.runPlayer({[&](Host& host, CPlayerDialog&) {
                                             host.click(1008);
