@@ -30,9 +30,9 @@ public:
     // Background thread. Makes the real service, or returns nothing with the reason in `error`.
     using Factory = std::function<std::unique_ptr<MciService>(std::string& error)>;
 
-    // The loads measured take well under half a second; three seconds is many times that, which
-    // leaves room for a cold disk and a slow sound server, and stays below the five seconds after
-    // which desktops offer to end a window that does not answer.
+    // The loads measured by the start-up benchmark take well under half a second; three seconds
+    // is many times that, which leaves room for a cold disk and a slow sound server, and stays
+    // below the five seconds after which GNOME offers to end a window that does not answer.
     static constexpr std::chrono::milliseconds kOpenDeadline{3000};
 
     DeferredMciService(Factory factory, std::ostream& diagnostics,
