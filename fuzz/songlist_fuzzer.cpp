@@ -2,11 +2,10 @@
 // test), then loaded into the player dialog through button 1008.
 
 #include "dialog/PlayerDialog.h"
-#include "mm/MultimediaServices.h"
 #include "mm/fake/RecordingMci.h"
 #include "mm/fake/RecordingVolume.h"
+#include "services/Services.h"
 #include "songlist/SongInfoReader.h"
-#include "ui/WindowSystem.h"
 #include "ui/headless/HeadlessDialogHost.h"
 
 #include <cstdint>
@@ -60,8 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ui::headless::HeadlessWindowSystem windows(log);
     mm::fake::RecordingMci mci;
     mm::fake::RecordingVolume volume;
-    mm::ScopedServices services(mci, volume);
-    ui::setWindowSystem(&windows);
+    // Loading a list reaches no files or processes: none is installed, so a run that did would
+    // stop loudly instead of copying files or starting an editor.
+    services::ScopedServices installed({.windows = &windows, .mci = &mci, .volume = &volume});
     ClickDefaultListThenQuit input;
     windows.setInput(&input);
     {
@@ -76,6 +76,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         (void)sum;
     }
-    ui::setWindowSystem(nullptr);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The desktop program exactly as `sorvanti` starts it, with the first-paint probe added. After the
-// first paint it also waits until the sound output is ready (the first command waits for it).
+// first paint it also waits until the sound output is ready (an open waits for it; the file does
+// not exist, so the open fails at once after that).
 #include "FirstPaintProbe.h"
 #include "desktop/DesktopProgram.h"
 #include "mm/MultimediaServices.h"
@@ -7,7 +8,9 @@
 int main(int argc, char** argv) {
     desktop::RunOptions options;
     options.applicationReady = [](QApplication& application) {
-        bench::installFirstPaintProbe(application, [] { mm::mciSendString("close all"); });
+        bench::installFirstPaintProbe(application, [] {
+            mm::mciSendString("open sorvanti-bench-no-such-file.wav alias Ready");
+        });
     };
     return desktop::runDesktopProgram(argc, argv, options);
 }

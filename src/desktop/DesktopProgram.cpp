@@ -26,14 +26,6 @@ bool isSet(const char* name) {
     return value && *value;
 }
 
-// Clears the window system when the dialog has ended, on every way out.
-struct WindowSystemInstalled {
-    explicit WindowSystemInstalled(ui::WindowSystem& system) { ui::setWindowSystem(&system); }
-    ~WindowSystemInstalled() { ui::setWindowSystem(nullptr); }
-    WindowSystemInstalled(const WindowSystemInstalled&) = delete;
-    WindowSystemInstalled& operator=(const WindowSystemInstalled&) = delete;
-};
-
 // Starts the sound output once the window's first frame has been painted: the window shows without
 // waiting for the sound libraries, and sound is ready moments later.
 class StartSoundAfterFirstPaint final : public QObject {
@@ -119,8 +111,8 @@ int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
     ui::setApplicationName(std::filesystem::path(argv[0]).filename().string());
 
     ui::qt::QtWindowSystem windows;
-    WindowSystemInstalled installed(windows);
-    auto services = installDesktopServices();
+    // The real services, all of them, until the dialog has ended (on every way out).
+    auto services = installDesktopServices(windows);
     StartSoundAfterFirstPaint soundStarter(application, *services);
     if (options.applicationReady)
         options.applicationReady(application);

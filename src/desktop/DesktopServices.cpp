@@ -1,9 +1,10 @@
 #include "desktop/DesktopServices.h"
 
 #include "mm/DeferredMciService.h"
-#include "mm/MultimediaServices.h"
 #include "mm/SoundModule.h"
 #include "mm/volume/WaveOutVolumeFactory.h"
+#include "os/OsServices.h"
+#include "services/Services.h"
 
 #include <iostream>
 
@@ -11,26 +12,30 @@ namespace desktop {
 namespace {
 
 // The MCI command interpreter from the sound module (on SDL, or the silent sink when there is
-// no device), and the device volume (the ALSA mixer, or the software volume of our own output),
-// which the dialog reads as it starts.
+// no device), the device volume (the ALSA mixer, or the software volume of our own output),
+// which the dialog reads as it starts, and the system's own files and processes.
 class InstalledServices final : public DesktopServices {
 public:
-    InstalledServices()
+    explicit InstalledServices(ui::WindowSystem& windows)
         : m_mci(mm::loadProgramSoundModule, std::cerr), m_volume(mm::volume::openWaveOutVolume()),
-          m_services(m_mci, *m_volume) {}
+          m_installed({.windows = &windows,
+                       .mci = &m_mci,
+                       .volume = m_volume.get(),
+                       .files = &os::systemFileOperations(),
+                       .processes = &os::systemProcessLauncher()}) {}
 
     void startSound() override { m_mci.startLoading(); }
 
 private:
     mm::DeferredMciService m_mci;
     std::unique_ptr<mm::WaveOutVolume> m_volume;
-    mm::ScopedServices m_services;
+    services::ScopedServices m_installed;
 };
 
 } // namespace
 
-std::unique_ptr<DesktopServices> installDesktopServices() {
-    return std::make_unique<InstalledServices>();
+std::unique_ptr<DesktopServices> installDesktopServices(ui::WindowSystem& windows) {
+    return std::make_unique<InstalledServices>(windows);
 }
 
 } // namespace desktop

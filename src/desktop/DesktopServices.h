@@ -2,19 +2,24 @@
 
 #include <memory>
 
+namespace ui {
+class WindowSystem;
+}
+
 namespace desktop {
 
-// The multimedia services of the desktop program (MCI command strings and the wave-out volume),
-// installed for as long as the returned object lives. The volume is ready at once; the sound
-// output is loaded in the background from startSound() on, and commands sent before it is ready
-// wait for it.
+// Every service of the desktop program, installed for as long as the returned object lives: the
+// given window system, MCI command strings from the sound module, the wave-out volume, and the
+// real files and processes of the system. The volume is ready at once; the sound output is loaded
+// in the background from startSound() on, and an open sent before it is ready waits for it, a few
+// seconds at most (see mm::DeferredMciService).
 class DesktopServices {
 public:
     virtual ~DesktopServices() = default;
-    // UI thread. Starts loading the sound output; the first command starts it otherwise.
+    // UI thread. Starts loading the sound output; the first open starts it otherwise.
     virtual void startSound() = 0;
 };
 
-std::unique_ptr<DesktopServices> installDesktopServices();
+std::unique_ptr<DesktopServices> installDesktopServices(ui::WindowSystem& windows);
 
 } // namespace desktop

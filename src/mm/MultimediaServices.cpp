@@ -1,44 +1,52 @@
 #include "mm/MultimediaServices.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace mm {
 namespace {
 
 MciService* g_mci = nullptr;
 WaveOutVolume* g_volume = nullptr;
 
-} // namespace
-
-ScopedServices::ScopedServices(MciService& mci, WaveOutVolume& volume)
-    : m_previousMci(g_mci), m_previousVolume(g_volume) {
-    g_mci = &mci;
-    g_volume = &volume;
+// A service that nobody installed is a fault of start-up or of a test: say which, and stop.
+[[noreturn]] void missing(const char* service) {
+    std::fprintf(stderr,
+                 "sorvanti: the %s service is missing; install every service with "
+                 "services::ScopedServices\n",
+                 service);
+    std::abort();
 }
 
-ScopedServices::~ScopedServices() {
-    g_mci = m_previousMci;
-    g_volume = m_previousVolume;
+} // namespace
+
+void setMultimediaServices(MciService* mci, WaveOutVolume* volume) {
+    g_mci = mci;
+    g_volume = volume;
 }
 
 MciError mciSendString(std::string_view command, const ui::WindowRef& callback) {
     if (!g_mci)
-        return MCIERR_UNRECOGNIZED_COMMAND;
+        missing("MCI");
     return g_mci->sendString(command, callback);
 }
 
 // Only device 0 exists.
 MmResult waveOutGetVolume(unsigned device, std::uint32_t* packed) {
+    if (!g_volume)
+        missing("wave-out volume");
     if (device != 0)
         return MMSYSERR_BADDEVICEID;
-    if (!g_volume || !packed)
+    if (!packed)
         return MMSYSERR_NOTSUPPORTED;
     return g_volume->getVolume(*packed);
 }
 
 MmResult waveOutSetVolume(unsigned device, std::uint32_t packed) {
+    if (!g_volume)
+        missing("wave-out volume");
     if (device != 0)
         return MMSYSERR_BADDEVICEID;
-    if (!g_volume)
-        return MMSYSERR_NOTSUPPORTED;
     return g_volume->setVolume(packed);
 }
 

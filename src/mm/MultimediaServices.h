@@ -7,8 +7,8 @@
 #include <string_view>
 
 // The multimedia services the player calls: MCI command strings and the wave-out volume of device
-// 0. The player reaches them through the free functions at the bottom; start-up (or a test)
-// installs the implementations.
+// 0. The player reaches them through the free functions at the bottom; start-up, a test or a tool
+// installs the implementations with the other services (see services/Services.h).
 namespace mm {
 
 // Both channels at full volume, packed as waveOutGetVolume gives it: left in the low word.
@@ -31,19 +31,10 @@ public:
     virtual MmResult setVolume(std::uint32_t packed) = 0;
 };
 
-// Installs the services for as long as the object lives (the previous ones come back after).
-class ScopedServices {
-public:
-    ScopedServices(MciService& mci, WaveOutVolume& volume);
-    ~ScopedServices();
-    ScopedServices(const ScopedServices&) = delete;
-    ScopedServices& operator=(const ScopedServices&) = delete;
+// Called by services::ScopedServices alone; nullptr leaves a service missing.
+void setMultimediaServices(MciService* mci, WaveOutVolume* volume);
 
-private:
-    MciService* m_previousMci;
-    WaveOutVolume* m_previousVolume;
-};
-
+// With no service installed, each of these ends the program with a line on stderr that says so.
 MciError mciSendString(std::string_view command, const ui::WindowRef& callback = nullptr);
 MmResult waveOutGetVolume(unsigned device, std::uint32_t* packed);
 MmResult waveOutSetVolume(unsigned device, std::uint32_t packed);

@@ -3,31 +3,41 @@
 #include "os/PosixFileOperations.h"
 #include "os/PosixProcessLauncher.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace os {
 namespace {
 
 FileOperations* g_files = nullptr;
 ProcessLauncher* g_processes = nullptr;
 
+// A service that nobody installed is a fault of start-up or of a test: say which, and stop.
+[[noreturn]] void missing(const char* service) {
+    std::fprintf(stderr,
+                 "sorvanti: the %s service is missing; install every service with "
+                 "services::ScopedServices\n",
+                 service);
+    std::abort();
+}
+
 FileOperations& files() {
-    return g_files ? *g_files : systemFileOperations();
+    if (!g_files)
+        missing("file operations");
+    return *g_files;
 }
 
 ProcessLauncher& processes() {
-    return g_processes ? *g_processes : systemProcessLauncher();
+    if (!g_processes)
+        missing("process launcher");
+    return *g_processes;
 }
 
 } // namespace
 
-ScopedServices::ScopedServices(FileOperations& fileOperations, ProcessLauncher& processLauncher)
-    : m_previousFiles(g_files), m_previousProcesses(g_processes) {
-    g_files = &fileOperations;
-    g_processes = &processLauncher;
-}
-
-ScopedServices::~ScopedServices() {
-    g_files = m_previousFiles;
-    g_processes = m_previousProcesses;
+void setOsServices(FileOperations* fileOperations, ProcessLauncher* processLauncher) {
+    g_files = fileOperations;
+    g_processes = processLauncher;
 }
 
 FileOperations& systemFileOperations() {

@@ -6,7 +6,8 @@
 
 // Files and processes as the player uses them: a copy that never overwrites, a delete, and a
 // program started from a command line. The player reaches them through the free functions at the
-// bottom; until something else is installed they act on the real system.
+// bottom; start-up, a test or a tool installs the implementations with the other services (see
+// services/Services.h).
 namespace os {
 
 class FileOperations {
@@ -34,23 +35,15 @@ public:
     virtual std::optional<ProcessInfo> createProcess(std::string_view commandLine, Wait wait) = 0;
 };
 
-// Installs the services for as long as the object lives (the previous ones come back after).
-class ScopedServices {
-public:
-    ScopedServices(FileOperations& files, ProcessLauncher& processes);
-    ~ScopedServices();
-    ScopedServices(const ScopedServices&) = delete;
-    ScopedServices& operator=(const ScopedServices&) = delete;
+// Called by services::ScopedServices alone; nullptr leaves a service missing.
+void setOsServices(FileOperations* files, ProcessLauncher* processes);
 
-private:
-    FileOperations* m_previousFiles;
-    ProcessLauncher* m_previousProcesses;
-};
-
-// The real files and processes of the system, used while nothing else is installed.
+// The real files and processes of the system, for start-up to install.
 FileOperations& systemFileOperations();
 ProcessLauncher& systemProcessLauncher();
 
+// With no service installed, each of these ends the program with a line on stderr that says so:
+// a test that forgets its fakes stops there instead of copying real files or starting editors.
 bool copyFileNoOverwrite(std::string_view source, std::string_view target);
 bool deleteFile(std::string_view path);
 std::optional<ProcessInfo> createProcess(std::string_view commandLine, Wait wait);

@@ -13,13 +13,20 @@ std::string& storedApplicationName() {
     return name;
 }
 
+// A service that nobody installed is a fault of start-up or of a test: say which, and stop.
+[[noreturn]] void missing(const char* service) {
+    std::fprintf(stderr,
+                 "sorvanti: the %s service is missing; install every service with "
+                 "services::ScopedServices\n",
+                 service);
+    std::abort();
+}
+
 } // namespace
 
 WindowSystem& windowSystem() {
-    if (!g_windowSystem) {
-        std::fputs("ui: no window system was set up\n", stderr);
-        std::abort();
-    }
+    if (!g_windowSystem)
+        missing("window system");
     return *g_windowSystem;
 }
 

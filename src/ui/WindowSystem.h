@@ -18,8 +18,10 @@ public:
                                                      DialogHost* owner) = 0;
 };
 
-// The backend in use; set once at start-up (or by a test) before any dialog runs.
+// The backend in use. Start-up, a test or a tool installs it with the other services (see
+// services/Services.h); with none installed, the program ends with a line on stderr that says so.
 WindowSystem& windowSystem();
+// Called by services::ScopedServices alone; nullptr leaves the window system missing.
 void setWindowSystem(WindowSystem* system);
 
 // The name boxes without a caption of their own carry: the executable's base name.

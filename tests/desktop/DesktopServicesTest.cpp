@@ -28,7 +28,7 @@ TEST(DesktopServices, ThePlayerPlaysAListThroughTheSoundModule) {
                                    testing_support::record(2, "natsu.wav", 1));
 
     QtHarness harness;
-    auto services = desktop::installDesktopServices();
+    auto services = desktop::installDesktopServices(harness.windows());
     services->startSound();
     bool completed = false;
     harness.runPlayer({

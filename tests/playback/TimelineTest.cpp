@@ -1,5 +1,7 @@
 #include "PlaybackFixture.h"
 #include "mm/MultimediaNumbers.h"
+#include "mm/fake/RecordingMci.h"
+#include "services/Services.h"
 
 #include <gmock/gmock.h>
 #include <limits>
@@ -24,9 +26,14 @@ void PrintTo(const LookupCase& row, std::ostream* out) {
     *out << ", second " << row.second;
 }
 
-class LocateSongTest : public ::testing::TestWithParam<LookupCase> {};
+// The lookup reads only the song table, so it runs on a dialog that was never shown; only its
+// destructor's stop and close reach a service, the MCI.
+class LocateSongTest : public ::testing::TestWithParam<LookupCase> {
+protected:
+    mm::fake::RecordingMci mci;
+    services::ScopedServices installed{{.mci = &mci}};
+};
 
-// The lookup reads only the song table, so it runs on a dialog that was never shown.
 TEST_P(LocateSongTest, FindsTheSongAndOffset) {
     const auto& row = GetParam();
     CPlayerDialog dialog;

@@ -390,7 +390,7 @@ SoakFigures runSoak(const SoakOptions& options) {
     SoakFigures figures;
     {
         testing_support::DialogHarness harness;
-        mm::ScopedServices services(observed, harness.volume);
+        services::ScopedServices installed(harness.servicesWithMci(observed));
         SoakDriver driver(options, folder.path(), harness, mci, *sink, observed);
         harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) { driver.run(host, dialog); }});
         figures = driver.figures();

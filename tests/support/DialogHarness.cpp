@@ -7,14 +7,12 @@
 namespace testing_support {
 
 DialogHarness::DialogHarness(std::uint32_t startupVolume)
-    : volume(startupVolume, &log), m_services(mci, volume), m_osServices(files, processes) {
-    ui::setWindowSystem(&windows);
+    : volume(startupVolume, &log), m_services(servicesWithMci(mci)) {
     ui::setApplicationName("sorvanti");
 }
 
 DialogHarness::~DialogHarness() {
     windows.setInput(nullptr);
-    ui::setWindowSystem(nullptr);
 }
 
 int DialogHarness::runPlayer(std::vector<Step> steps) {
@@ -37,6 +35,14 @@ int DialogHarness::runPlayer(std::vector<Step> steps) {
     }
     windows.setInput(nullptr);
     return result;
+}
+
+services::Services DialogHarness::servicesWithMci(mm::MciService& other) {
+    return {.windows = &windows,
+            .mci = &other,
+            .volume = &volume,
+            .files = &files,
+            .processes = &processes};
 }
 
 std::vector<std::string> DialogHarness::eventsAfterEnd() const {

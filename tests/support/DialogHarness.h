@@ -2,13 +2,12 @@
 
 #include "account/EventLog.h"
 #include "dialog/PlayerDialog.h"
-#include "mm/MultimediaServices.h"
 #include "mm/fake/RecordingMci.h"
 #include "mm/fake/RecordingVolume.h"
-#include "os/OsServices.h"
 #include "os/PosixProcessLauncher.h"
 #include "os/fake/RecordingFileOperations.h"
 #include "os/fake/RecordingProcessLauncher.h"
+#include "services/Services.h"
 #include "ui/headless/HeadlessDialogHost.h"
 #include "ui/headless/HeadlessWindowSystem.h"
 
@@ -46,9 +45,11 @@ public:
     // The events after the first "ended ..." line.
     std::vector<std::string> eventsAfterEnd() const;
 
+    // The harness's services with `other` in place of its recording MCI, to install over them.
+    services::Services servicesWithMci(mm::MciService& other);
+
 private:
-    mm::ScopedServices m_services;
-    os::ScopedServices m_osServices;
+    services::ScopedServices m_services;
 };
 
 // Steps as an input source.

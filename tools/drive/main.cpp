@@ -9,6 +9,7 @@
 #include "os/PosixProcessLauncher.h"
 #include "os/fake/RecordingFileOperations.h"
 #include "os/fake/RecordingProcessLauncher.h"
+#include "services/Services.h"
 #include "ui/WindowSystem.h"
 
 #include <cstdlib>
@@ -82,14 +83,16 @@ int main(int argc, char** argv) {
     mm::fake::RecordingVolume volume(startupVolume(), &log);
     const char* failVolume = std::getenv("SORVANTI_DRIVE_VOLUME_FAIL");
     volume.setFailWrites(failVolume && std::strcmp(failVolume, "1") == 0);
-    mm::ScopedServices services(mci, volume);
     // Real files and processes, recorded; the editor is SORVANTI_EDITOR alone, so that a script
     // never reaches a desktop editor.
     os::fake::RecordingFileOperations files(os::systemFileOperations(), &log);
     os::PosixProcessLauncher launcher(os::EditorSearch::SorvantiEditorOnly);
     os::fake::RecordingProcessLauncher processes(launcher, &log);
-    os::ScopedServices osServices(files, processes);
-    ui::setWindowSystem(&windows);
+    services::ScopedServices installed({.windows = &windows,
+                                        .mci = &mci,
+                                        .volume = &volume,
+                                        .files = &files,
+                                        .processes = &processes});
     ui::setApplicationName("sorvanti");
 
     drive::DriveScript driver(*script, std::cout, std::cerr, windows);
@@ -98,6 +101,5 @@ int main(int argc, char** argv) {
     windows.setInput(&driver);
     theApp.InitInstance();
     driver.printFinalAccount();
-    ui::setWindowSystem(nullptr);
     return 0;
 }

@@ -2,10 +2,12 @@
 //   sorvanti-screenshot OUTPUT.png [ID...]
 // clicks the buttons ID in order (1008 loads uta.uta of the working directory), then saves the
 // window. Sound and volume are the recording stand-ins, so nothing plays and the volume trackbars
-// stand at full.
+// stand at full; files and processes are the real ones.
 #include "dialog/PlayerDialog.h"
 #include "mm/fake/RecordingMci.h"
 #include "mm/fake/RecordingVolume.h"
+#include "os/OsServices.h"
+#include "services/Services.h"
 #include "ui/qt/PendingEvents.h"
 #include "ui/qt/QtDialogHost.h"
 #include "ui/qt/QtWindowSystem.h"
@@ -30,11 +32,14 @@ int main(int argc, char** argv) {
         clicks.push_back(std::atoi(argv[index]));
 
     ui::qt::QtWindowSystem windows;
-    ui::setWindowSystem(&windows);
     ui::setApplicationName("sorvanti");
     mm::fake::RecordingMci mci;
     mm::fake::RecordingVolume volume;
-    mm::ScopedServices services(mci, volume);
+    services::ScopedServices installed({.windows = &windows,
+                                        .mci = &mci,
+                                        .volume = &volume,
+                                        .files = &os::systemFileOperations(),
+                                        .processes = &os::systemProcessLauncher()});
 
     bool saved = false;
     {
@@ -54,7 +59,6 @@ int main(int argc, char** argv) {
         });
         dialog.doModal();
     }
-    ui::setWindowSystem(nullptr);
     if (!saved) {
         std::fprintf(stderr, "sorvanti-screenshot: cannot write %s\n", qPrintable(output));
         return 1;

@@ -83,6 +83,14 @@ private:
     int m_rate = 0;
     std::string m_status;
 
+    // Held by render() for the whole block, across every voice's decoding and resampling, and by
+    // start() and stop(). That is what makes it safe for the window's thread to change a voice
+    // that is not playing (Voice::seek, which calls into the decoder, and setEndFrame, which
+    // resets the resampler) with no lock of the voice's own: once stop() has returned, the sink's
+    // thread is not inside that voice and does not enter it again until start() hands it back,
+    // and taking the lock in start() publishes the changes to the sink's thread. The price is
+    // that a stop from the window's thread may wait for the block being rendered. Whoever moves
+    // decoding out from under this lock must give each voice a lock of its own first.
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<Playing> m_playing;

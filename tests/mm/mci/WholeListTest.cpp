@@ -91,7 +91,7 @@ TEST(WholeList, PlaysThroughThePlayerDialog) {
     }
     testing_support::DialogHarness harness;
     mm::fake::RecordingMci recording(&harness.log, &sound.mci);
-    mm::ScopedServices services(recording, harness.volume);
+    services::ScopedServices installed(harness.servicesWithMci(recording));
 
     auto successfulOpens = [&] {
         int count = 0;

@@ -1,5 +1,6 @@
 #include "support/qt/QtHarness.h"
 
+#include "os/OsServices.h"
 #include "ui/qt/PendingEvents.h"
 
 #include <QApplication>
@@ -38,11 +39,14 @@ void closeModalWindows() {
 
 } // namespace
 
-QtHarness::QtHarness(std::uint32_t startupVolume)
-    : volume(startupVolume, &log), m_services(mci, volume) {
+QtHarness::QtHarness(std::uint32_t startupVolume) : volume(startupVolume, &log) {
     application();
     m_windows = std::make_unique<ui::qt::QtWindowSystem>();
-    ui::setWindowSystem(m_windows.get());
+    m_services.emplace(services::Services{.windows = m_windows.get(),
+                                          .mci = &mci,
+                                          .volume = &volume,
+                                          .files = &os::systemFileOperations(),
+                                          .processes = &launcher});
     ui::setApplicationName("sorvanti");
     ui::qt::QtWindowSystem::ModalObserver observer;
     observer.messageBox = [this](QMessageBox& box) {
@@ -63,9 +67,7 @@ QtHarness::QtHarness(std::uint32_t startupVolume)
     m_windows->setModalObserver(observer);
 }
 
-QtHarness::~QtHarness() {
-    ui::setWindowSystem(nullptr);
-}
+QtHarness::~QtHarness() = default;
 
 int QtHarness::runPlayer(std::vector<Step> steps, std::chrono::milliseconds deadline) {
     std::deque<Step> pending(steps.begin(), steps.end());

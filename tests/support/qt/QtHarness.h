@@ -2,9 +2,10 @@
 
 #include "account/EventLog.h"
 #include "dialog/PlayerDialog.h"
-#include "mm/MultimediaServices.h"
 #include "mm/fake/RecordingMci.h"
 #include "mm/fake/RecordingVolume.h"
+#include "os/PosixProcessLauncher.h"
+#include "services/Services.h"
 #include "ui/qt/QtDialogHost.h"
 #include "ui/qt/QtWindowSystem.h"
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -43,9 +45,10 @@ struct SeenBox {
 };
 
 // Runs the player dialog on the Qt window system under the offscreen platform, with the
-// recording MCI and volume fakes. Steps run one by one inside the modal loop, each after the
-// window has handled everything queued. Boxes are answered as queued (OK, or No for a Yes/No box,
-// when none is queued); nested dialogs are closed with OK. A deadline ends a run that hangs.
+// recording MCI and volume fakes, real files, and an editor that is SORVANTI_EDITOR only. Steps run
+// one by one inside the modal loop, each after the window has handled everything queued. Boxes are
+// answered as queued (OK, or No for a Yes/No box, when none is queued); nested dialogs are closed
+// with OK. A deadline ends a run that hangs.
 class QtHarness {
 public:
     using Host = ui::qt::QtDialogHost;
@@ -64,6 +67,7 @@ public:
     account::EventLog log;
     mm::fake::RecordingMci mci{&log};
     mm::fake::RecordingVolume volume;
+    os::PosixProcessLauncher launcher{os::EditorSearch::SorvantiEditorOnly};
     ui::qt::QtWindowSystem& windows() { return *m_windows; }
 
     std::vector<ui::Message> messages;
@@ -74,8 +78,8 @@ public:
     std::size_t count(const ui::Message& message) const;
 
 private:
-    std::unique_ptr<ui::qt::QtWindowSystem> m_windows;
-    mm::ScopedServices m_services;
+    std::unique_ptr<ui::qt::QtWindowSystem> m_windows;  // made once the application is
+    std::optional<services::ScopedServices> m_services; // ends before the window system
 };
 
 // Handles everything queued on the event loop.

@@ -1,6 +1,6 @@
 #include "mm/MultimediaNumbers.h"
+#include "services/Services.h"
 #include "ui/Dialog.h"
-#include "ui/WindowSystem.h"
 #include "ui/headless/HeadlessDialogHost.h"
 #include "ui/headless/HeadlessWindowSystem.h"
 
@@ -55,9 +55,6 @@ protected:
 
 class HeadlessBackend : public testing::Test {
 protected:
-    HeadlessBackend() { setWindowSystem(&windows); }
-    ~HeadlessBackend() override { setWindowSystem(nullptr); }
-
     // Runs the probe dialog through the steps; returns its result.
     int run(std::vector<std::function<void(HeadlessDialogHost&)>> steps) {
         std::deque<std::function<void(HeadlessDialogHost&)>> pending(steps.begin(), steps.end());
@@ -81,6 +78,8 @@ protected:
 
     account::EventLog log;
     headless::HeadlessWindowSystem windows{log};
+    // The probe dialog needs nothing but the window system.
+    services::ScopedServices installed{{.windows = &windows}};
     ProbeDialog dialog;
 };
 
