@@ -38,6 +38,9 @@ OpenedDecoder Mpg123Decoder::open(const std::string& path) {
     // that the target frame draws on. The default two are too few for low-rate VBR passages,
     // whose reservoir reaches further back: the first frames would come out as noise.
     mpg123_param(handle, MPG123_PREFRAMES, 12, 0.0);
+    // Damage longer than the default kilobyte (a bad sector, a broken download) would end the
+    // song there; look for the next frame as far as the file goes, as command-line players do.
+    mpg123_param(handle, MPG123_RESYNC_LIMIT, -1, 0.0);
     mpg123_format_none(handle);
     const long* rates = nullptr;
     size_t rateCount = 0;

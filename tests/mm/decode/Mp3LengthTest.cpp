@@ -20,11 +20,12 @@ std::int64_t decodedFrames(mm::decode::AudioDecoder& decoder) {
     return total;
 }
 
-// MP3s whose frames the first frame or a header misstate, made in the fixture's folder; returns
-// the frames that must at least play.
+// MP3s whose frames the first frame or a header misstate, or that are damaged, made in the
+// fixture's folder by `make`, which returns the frames encoded.
 struct LengthCase {
     const char* name;
     std::int64_t (*make)(SoundFixture& sound, const std::string& file);
+    std::int64_t mayLose = 0; // frames of damaged MP3 frames
 };
 
 void PrintTo(const LengthCase& lengthCase, std::ostream* out) {
@@ -70,6 +71,16 @@ const LengthCase kLengthCases[] = {
                              {sound.folder.file("first.mp3"), sound.folder.file("second.mp3")});
          return first + second;
      }},
+    // 2 KiB spoilt in the middle: the frames there are lost, the rest still plays.
+    {"DamagedInTheMiddle",
+     [](SoundFixture& sound, const std::string& file) {
+         auto encoded =
+             encode(sound, file, 8.0, mediagen::Bitrate::Variable, mediagen::InfoHeader::Written);
+         auto size = mediagen::readBytes(sound.folder.file(file)).size();
+         mediagen::damageBytes(sound.folder.file(file), size / 2, 2048);
+         return encoded;
+     },
+     kRate / 4},
 };
 
 class Mp3Length : public testing::TestWithParam<LengthCase> {};
@@ -79,28 +90,29 @@ class Mp3Length : public testing::TestWithParam<LengthCase> {};
 TEST_P(Mp3Length, IsEveryFrameThatPlays) {
     SoundFixture sound;
     const std::int64_t encoded = GetParam().make(sound, "song.mp3");
+    const std::int64_t atLeast = encoded - GetParam().mayLose;
     auto opened = mm::decode::Mpg123Decoder::open(sound.folder.file("song.mp3"));
     ASSERT_TRUE(opened.decoder) << opened.detail;
     const std::int64_t length = opened.decoder->lengthFrames();
     EXPECT_EQ(decodedFrames(*opened.decoder), length);
-    EXPECT_GE(length, encoded);
+    EXPECT_GE(length, atLeast);
     EXPECT_LT(length, encoded + 6 * 1152); // delay and padding at most, per part
 }
 
 // Played through MCI, the completion comes after the last frame, not before it.
 TEST_P(Mp3Length, CompletesAtTheTrueEnd) {
     SoundFixture sound;
-    const std::int64_t encoded = GetParam().make(sound, "song.mp3");
+    const std::int64_t atLeast = GetParam().make(sound, "song.mp3") - GetParam().mayLose;
     ASSERT_EQ(sound.send("open song.mp3 type mpegvideo alias Song"), 0u);
     const auto length = std::stoll(sound.status("status Song length"));
-    EXPECT_GE(length, encoded * 1000 / kRate);
+    EXPECT_GE(length, atLeast * 1000 / kRate);
     ASSERT_EQ(sound.send("play Song notify"), 0u);
     auto posted = sound.runUntilPosted(static_cast<std::size_t>(30 * kRate));
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].wParam, 1u);
     auto counters = sound.mci.engine().counters();
     const auto played = counters.lastSongEnd - counters.lastVoiceStart;
-    EXPECT_GE(played, encoded);
+    EXPECT_GE(played, atLeast);
     EXPECT_EQ(played * 1000 / kRate, length);
 }
 
