@@ -16,8 +16,15 @@ OpenedDecoder SndfileDecoder::open(const std::string& path) {
     }
     // Reads past a truncated end return fewer frames; keep values in -1..1 for integer sources.
     sf_command(file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
-    std::unique_ptr<AudioDecoder> decoder(
+    std::unique_ptr<SndfileDecoder> decoder(
         new SndfileDecoder(file, info.samplerate, info.channels, info.frames));
+    if (info.channels > 2) {
+        std::vector<int> positions(static_cast<std::size_t>(info.channels));
+        if (sf_command(file, SFC_GET_CHANNEL_MAP_INFO, positions.data(),
+                       static_cast<int>(positions.size() * sizeof(int))) != SF_TRUE)
+            positions.clear();
+        decoder->m_downmix.emplace(info.channels, positions);
+    }
     return {std::move(decoder), OpenError::None, {}};
 }
 
@@ -42,11 +49,8 @@ std::size_t SndfileDecoder::read(float* interleaved, std::size_t frames) {
     } else {
         m_wide.resize(frames * static_cast<std::size_t>(m_fileChannels));
         got = sf_readf_float(m_file, m_wide.data(), static_cast<sf_count_t>(frames));
-        for (sf_count_t index = 0; index < got; ++index) {
-            const float* source = m_wide.data() + index * m_fileChannels;
-            interleaved[2 * index] = source[0];
-            interleaved[2 * index + 1] = source[1];
-        }
+        if (got > 0)
+            m_downmix->apply(m_wide.data(), interleaved, static_cast<std::size_t>(got));
     }
     got = std::max<sf_count_t>(got, 0);
     m_position += got;

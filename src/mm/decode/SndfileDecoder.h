@@ -1,7 +1,9 @@
 #pragma once
 
 #include "mm/decode/AudioDecoder.h"
+#include "mm/decode/Downmix.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@ private:
     std::int64_t m_length;
     std::int64_t m_position = 0;
     std::vector<float> m_wide; // frames of files with more than two channels
+    std::optional<Downmix> m_downmix;
 };
 
 } // namespace mm::decode
