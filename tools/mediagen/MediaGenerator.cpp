@@ -220,6 +220,72 @@ bool writeMidi(const std::string& path, const std::vector<Note>& melody, int pro
     return writeBytes(path, file);
 }
 
+namespace {
+
+bool writeTrack(const std::string& path, std::vector<std::uint8_t> track) {
+    constexpr int kTicksPerQuarter = 480;
+    std::vector<std::uint8_t> file{'M', 'T', 'h', 'd'};
+    appendBigEndian(file, 6, 4);
+    appendBigEndian(file, 0, 2); // format 0
+    appendBigEndian(file, 1, 2); // one track
+    appendBigEndian(file, kTicksPerQuarter, 2);
+    file.insert(file.end(), {'M', 'T', 'r', 'k'});
+    appendBigEndian(file, static_cast<std::uint32_t>(track.size()), 4);
+    file.insert(file.end(), track.begin(), track.end());
+    return writeBytes(path, file);
+}
+
+} // namespace
+
+bool writeChordMidi(const std::string& path, const std::vector<std::vector<int>>& chords,
+                    const std::vector<int>& programs, int beatsPerMinute, int velocity) {
+    constexpr std::uint32_t kTicksPerQuarter = 480;
+    constexpr std::uint8_t kDrums = 9;
+    const std::uint8_t loudness = static_cast<std::uint8_t>(velocity);
+    std::vector<std::uint8_t> track;
+    appendVariableLength(track, 0);
+    track.insert(track.end(), {0xFF, 0x51, 0x03});
+    appendBigEndian(track, static_cast<std::uint32_t>(60'000'000 / beatsPerMinute), 3);
+    std::vector<std::uint8_t> channels;
+    for (std::size_t index = 0; index < programs.size() && index < 9; ++index)
+        channels.push_back(static_cast<std::uint8_t>(index));
+    channels.push_back(kDrums);
+    for (std::size_t index = 0; index < channels.size(); ++index) {
+        const std::uint8_t channel = channels[index];
+        if (channel != kDrums) {
+            appendVariableLength(track, 0);
+            track.insert(track.end(), {static_cast<std::uint8_t>(0xC0 | channel),
+                                       static_cast<std::uint8_t>(programs[index])});
+        }
+        appendVariableLength(track, 0);
+        track.insert(track.end(), {static_cast<std::uint8_t>(0xB0 | channel), 7, 127});
+    }
+    for (const auto& chord : chords) {
+        std::vector<std::pair<std::uint8_t, std::uint8_t>> struck; // channel, key
+        for (std::uint8_t channel : channels) {
+            if (channel == kDrums) {
+                struck.push_back({channel, 36}); // bass drum
+                struck.push_back({channel, 49}); // crash cymbal
+                continue;
+            }
+            for (int key : chord)
+                struck.push_back({channel, static_cast<std::uint8_t>(key)});
+        }
+        for (auto [channel, key] : struck) {
+            appendVariableLength(track, 0);
+            track.insert(track.end(), {static_cast<std::uint8_t>(0x90 | channel), key, loudness});
+        }
+        for (std::size_t index = 0; index < struck.size(); ++index) {
+            appendVariableLength(track, index == 0 ? kTicksPerQuarter : 0);
+            track.insert(track.end(), {static_cast<std::uint8_t>(0x80 | struck[index].first),
+                                       struck[index].second, 0});
+        }
+    }
+    appendVariableLength(track, 0);
+    track.insert(track.end(), {0xFF, 0x2F, 0x00});
+    return writeTrack(path, std::move(track));
+}
+
 std::vector<std::uint8_t> readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

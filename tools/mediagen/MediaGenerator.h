@@ -49,6 +49,13 @@ bool writeMidi(const std::string& path, const std::vector<Note>& melody, int pro
 // to music than a sweep for what a decoder and an encoder spend on it.
 Frames music(double seconds, int rate, double hitsPerSecond = 4.0, double amplitude = 0.5);
 
+// A format 0 Standard MIDI File of chords played at once on one channel per program (channel
+// volume at its highest), each struck at `velocity` and held for a quarter note at
+// `beatsPerMinute`, with a crash cymbal and a bass drum on every chord: the densest, loudest
+// kind of song.
+bool writeChordMidi(const std::string& path, const std::vector<std::vector<int>>& chords,
+                    const std::vector<int>& programs, int beatsPerMinute, int velocity = 127);
+
 // Whole bytes of a file, and writing them back, for tests that cut or spoil media.
 std::vector<std::uint8_t> readBytes(const std::string& path);
 bool writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
