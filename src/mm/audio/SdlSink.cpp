@@ -24,6 +24,9 @@ SdlSink::~SdlSink() {
 
 bool SdlSink::start(RenderSource& source, std::string& error) {
     snd_lib_error_set_handler(quietAlsa);
+    // SDL would take SIGINT and SIGTERM for an event queue that nobody here reads, and the
+    // program could no longer be ended with kill or Ctrl-C; the program handles them itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;
