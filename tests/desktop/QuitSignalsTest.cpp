@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -23,12 +25,9 @@ namespace {
 constexpr std::uint32_t kStartupVolume = 0x4000'8000; // left 0x8000, right 0x4000
 constexpr std::uint32_t kChangedVolume = 0x1000'1000;
 
-class QuitSignal : public testing::TestWithParam<int> {};
-
-// The desktop program with SDL's audio up (its dummy driver): the signal closes the dialog as the
-// close box does, so the program ends normally and gives back the volume it started with, though
-// the volume was changed while it ran.
-TEST_P(QuitSignal, ClosesTheDialogAndRestoresTheStartupVolume) {
+// The desktop program with SDL's audio up (its dummy driver), sent `signal` once its dialog is up
+// and the volume has been changed. Returns what went wrong, or nothing.
+std::string runAndSignal(int signal) {
     testing_support::TempDirectory directory;
     testing_support::ScopedWorkingDirectory inDirectory(directory.path());
     ScopedEnvironmentVariable platform("QT_QPA_PLATFORM", "offscreen");
@@ -36,22 +35,23 @@ TEST_P(QuitSignal, ClosesTheDialogAndRestoresTheStartupVolume) {
     ScopedEnvironmentVariable driver("SDL_AUDIODRIVER", "dummy");
     ScopedEnvironmentVariable volume("SORVANTI_VOLUME", "software");
     ScopedEnvironmentVariable state("XDG_STATE_HOME", directory.path().string());
-    ASSERT_TRUE(mediagen::writeWav(directory.file("haru.wav"),
-                                   mediagen::sweep(0.5, 44100, 300, 600), 44100));
+    if (!mediagen::writeWav(directory.file("haru.wav"), mediagen::sweep(0.5, 44100, 300, 600),
+                            44100))
+        return "cannot write the song";
     directory.write("uta.uta", testing_support::record(1, "haru.wav", 1));
     const auto stateFile = directory.path() / "sorvanti" / "volume";
     std::filesystem::create_directories(stateFile.parent_path());
     std::string error;
-    ASSERT_TRUE(mm::volume::writeVolumeState(stateFile, kStartupVolume, error)) << error;
+    if (!mm::volume::writeVolumeState(stateFile, kStartupVolume, error))
+        return error;
 
-    const int signal = GetParam();
     bool raised = false;
     bool timedOut = false;
     desktop::RunOptions options;
     options.applicationReady = [&](QApplication& application) {
         auto* poll = new QTimer(&application);
         const auto started = std::chrono::steady_clock::now();
-        QObject::connect(poll, &QTimer::timeout, [&, poll, started] {
+        QObject::connect(poll, &QTimer::timeout, [&, started] {
             const auto waited = std::chrono::steady_clock::now() - started;
             if (!raised && theApp.m_pMainWnd && waited > std::chrono::milliseconds(500)) {
                 // The sound module starts after the first paint; by now it is up.
@@ -67,12 +67,35 @@ TEST_P(QuitSignal, ClosesTheDialogAndRestoresTheStartupVolume) {
     };
     char name[] = "sorvanti";
     char* argv[] = {name, nullptr};
-    EXPECT_EQ(desktop::runDesktopProgram(1, argv, options), 0);
-    EXPECT_TRUE(raised);
-    EXPECT_FALSE(timedOut);
+    if (int code = desktop::runDesktopProgram(1, argv, options); code != 0)
+        return "the program ended with " + std::to_string(code);
+    if (!raised)
+        return "the dialog never came up";
+    if (timedOut)
+        return "the signal did not close the dialog";
     std::uint32_t packed = 0;
-    ASSERT_EQ(mm::volume::readVolumeState(stateFile, packed), mm::volume::StateRead::Read);
-    EXPECT_EQ(packed, kStartupVolume);
+    if (mm::volume::readVolumeState(stateFile, packed) != mm::volume::StateRead::Read)
+        return "no volume state";
+    if (packed != kStartupVolume)
+        return "the volume was left at " + std::to_string(packed);
+    return {};
+}
+
+class QuitSignal : public testing::TestWithParam<int> {};
+
+// The signal closes the dialog as the close box does, so the program ends normally and gives back
+// the volume it started with, though the volume was changed while it ran. Each run has a process
+// of its own: a signal that is not handled ends that process, not the tests.
+TEST_P(QuitSignal, ClosesTheDialogAndRestoresTheStartupVolume) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const int signal = GetParam();
+    EXPECT_EXIT(
+        {
+            auto problem = runAndSignal(signal);
+            std::fprintf(stderr, "%s\n", problem.empty() ? "closed" : problem.c_str());
+            std::_Exit(problem.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "closed");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
