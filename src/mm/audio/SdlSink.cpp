@@ -60,8 +60,9 @@ bool SdlSink::start(RenderSource& source, std::string& error) {
     m_ring.assign(2 * m_ringFrames, 0.0f);
     PacedRenderer::Device& device = *this;
     m_renderer = std::make_unique<PacedRenderer>(source, device, timing);
-    m_renderer->start();
+    // Running before the renderer starts: the renderer pauses it while nothing plays.
     SDL_PauseAudioDevice(m_device, 0);
+    m_renderer->start();
     return true;
 }
 
@@ -95,6 +96,11 @@ void SdlSink::fill(float* stereo, std::size_t frames) {
     }
     std::fill(stereo + 2 * take, stereo + 2 * frames, 0.0f);
     m_read.store(read + static_cast<std::int64_t>(take), std::memory_order_release);
+}
+
+// No callbacks while paused, and the count of frames consumed stands still.
+void SdlSink::setAsleep(bool asleep) {
+    SDL_PauseAudioDevice(m_device, asleep ? 1 : 0);
 }
 
 std::int64_t SdlSink::framesConsumed() {

@@ -28,6 +28,8 @@ private:
     void fill(float* stereo, std::size_t frames);
     std::int64_t framesConsumed() override;
     void write(const float* stereo, std::size_t frames) override;
+    bool canSleep() const override { return true; }
+    void setAsleep(bool asleep) override;
 
     std::uint32_t m_device = 0;
     std::string m_description = "SDL audio";
