@@ -31,6 +31,9 @@ void PacedRenderer::run() {
     };
     const auto shortWait = std::chrono::microseconds(500);
     constexpr auto kLongSleep = std::chrono::hours(1);
+    // Plays that follow one another within this keep the device; a play after a longer silence
+    // opens it again.
+    constexpr auto kReleaseAfter = std::chrono::seconds(2);
     const bool canSleep = m_device.canSleep();
     const auto periodFrames = static_cast<std::int64_t>(m_timing.period);
     std::vector<float> block(2 * m_timing.period);
@@ -58,7 +61,14 @@ void PacedRenderer::run() {
             }
             // Nothing plays and everything has gone out: sleep until a play starts.
             m_device.setAsleep(true);
-            while (!m_stopping.load() && !m_source.waitForSound(Clock::now() + kLongSleep)) {
+            const auto releaseAt = Clock::now() + kReleaseAfter;
+            bool released = false;
+            while (!m_stopping.load() &&
+                   !m_source.waitForSound(released ? Clock::now() + kLongSleep : releaseAt)) {
+                if (!released && Clock::now() >= releaseAt) {
+                    m_device.release();
+                    released = true;
+                }
             }
             if (!m_stopping.load())
                 m_device.setAsleep(false);
