@@ -120,3 +120,27 @@ INSTANTIATE_TEST_SUITE_P(Files, Mp3Length, testing::ValuesIn(kLengthCases),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
+
+namespace {
+
+// MPEG-2 and 2.5 (the low rates) with their Info header: the frame count at open keeps the
+// header's gapless trim, and the length is to the frame, as for MPEG-1.
+class LowRateMp3Length : public testing::TestWithParam<int> {};
+
+TEST_P(LowRateMp3Length, IsEveryEncodedFrame) {
+    testing_support::TemporaryFolder folder;
+    const int rate = GetParam();
+    const std::int64_t encoded = 3 * rate + 77;
+    const auto path = folder.file("low.mp3");
+    ASSERT_TRUE(mediagen::writeMp3(path, mediagen::music(static_cast<double>(encoded) / rate, rate),
+                                   rate, mediagen::Bitrate::Variable));
+    auto opened = mm::decode::Mpg123Decoder::open(path);
+    ASSERT_TRUE(opened.decoder) << opened.detail;
+    EXPECT_EQ(opened.decoder->rate(), rate);
+    EXPECT_EQ(opened.decoder->lengthFrames(), encoded);
+    EXPECT_EQ(decodedFrames(*opened.decoder), encoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, LowRateMp3Length, testing::Values(8000, 11025, 22050, 24000));
+
+} // namespace
