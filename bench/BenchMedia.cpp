@@ -28,21 +28,28 @@ std::string make(Media media) {
     auto file = [](const char* name) { return folder().file(name); };
     switch (media) {
     case Media::Wave60:
-        mediagen::writeWav(file("wave60.wav"), mediagen::sweep(60, kRate, 100, 4000), kRate);
+        mediagen::writeWav(file("wave60.wav"), mediagen::music(60, kRate), kRate);
         return file("wave60.wav");
     case Media::Mp3Cbr60:
-        mediagen::writeMp3(file("cbr60.mp3"), mediagen::sweep(60, kRate, 100, 4000), kRate,
+        mediagen::writeMp3(file("cbr60.mp3"), mediagen::music(60, kRate), kRate,
                            mediagen::Bitrate::Constant);
         return file("cbr60.mp3");
     case Media::Mp3Vbr60:
-        mediagen::writeMp3(file("vbr60.mp3"), mediagen::sweep(60, kRate, 100, 4000), kRate,
+        mediagen::writeMp3(file("vbr60.mp3"), mediagen::music(60, kRate), kRate,
                            mediagen::Bitrate::Variable);
         return file("vbr60.mp3");
-    case Media::Midi60:
-        mediagen::writeMidi(file("tune60.mid"), eighths(240), 0, 120);
+    case Media::Midi60: {
+        // Triads on piano and strings with a bass drum and a cymbal on each: 120 chords, 60 s.
+        std::vector<std::vector<int>> chords;
+        for (int index = 0; index < 120; ++index) {
+            const int root = 48 + (index / 4 % 4) * 5 % 12;
+            chords.push_back({root, root + 4, root + 7});
+        }
+        mediagen::writeChordMidi(file("tune60.mid"), chords, {0, 48}, 120, 96);
         return file("tune60.mid");
+    }
     case Media::Mp3Long:
-        mediagen::writeMp3(file("long.mp3"), mediagen::sweep(600, kRate, 100, 4000), kRate,
+        mediagen::writeMp3(file("long.mp3"), mediagen::music(600, kRate), kRate,
                            mediagen::Bitrate::Variable);
         return file("long.mp3");
     case Media::WaveIndex60:

@@ -1,5 +1,9 @@
 #include "BenchSupport.h"
 
+#include "mm/decode/BufferedFile.h"
+
+#include <map>
+#include <memory>
 #include <mpg123.h>
 
 namespace bench {
@@ -43,18 +47,41 @@ std::string quoted(const std::string& path) {
     return "\"" + path + "\"";
 }
 
+namespace {
+
+ssize_t readBuffered(void* file, void* destination, size_t bytes) {
+    return static_cast<mm::decode::BufferedFile*>(file)->read(destination, bytes);
+}
+
+off_t seekBuffered(void* file, off_t offset, int whence) {
+    return static_cast<mm::decode::BufferedFile*>(file)->seek(offset, whence);
+}
+
+// The reader of each bare handle, which libmpg123 does not own.
+std::map<mpg123_handle*, std::unique_ptr<mm::decode::BufferedFile>>& bareReaders() {
+    static std::map<mpg123_handle*, std::unique_ptr<mm::decode::BufferedFile>> readers;
+    return readers;
+}
+
+} // namespace
+
 mpg123_handle* openBareMpg123(const std::string& path) {
     mpg123_handle* handle = mpg123_new(nullptr, nullptr);
     mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0);
     mpg123_format_none(handle);
     mpg123_format(handle, 44100, MPG123_STEREO, MPG123_ENC_FLOAT_32);
-    mpg123_open(handle, path.c_str());
+    auto file = std::make_unique<mm::decode::BufferedFile>();
+    file->open(path);
+    mpg123_replace_reader_handle(handle, readBuffered, seekBuffered, nullptr);
+    mpg123_open_handle(handle, file.get());
+    bareReaders()[handle] = std::move(file);
     return handle;
 }
 
 void closeBareMpg123(mpg123_handle* handle) {
     mpg123_close(handle);
     mpg123_delete(handle);
+    bareReaders().erase(handle);
 }
 
 } // namespace bench

@@ -40,7 +40,8 @@ struct FastService {
 
 std::string quoted(const std::string& path);
 
-// libmpg123 as a plain program would use it: its own reader, gapless, float stereo at 44.1 kHz.
+// libmpg123 as a plain program would use it (gapless, float stereo at 44.1 kHz), reading through
+// the same 64 KiB buffered reader as the engine's decoder, so that the comparison is of decoding.
 mpg123_handle* openBareMpg123(const std::string& path);
 void closeBareMpg123(mpg123_handle* handle);
 

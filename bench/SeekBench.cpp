@@ -1,5 +1,5 @@
-// A seek to N ms must start the output at frame N * rate / 1000 exactly. Each benchmark checks
-// that on every iteration (counter "exact" is the share of exact starts) and times the seek.
+// A seek to N ms must start the output exactly at the first frame at or after N ms. Each benchmark
+// checks that on every iteration (counter "exact" is the share of exact starts) and times the seek.
 
 #include "BenchMedia.h"
 #include "BenchSupport.h"
@@ -67,7 +67,7 @@ void seekLoop(benchmark::State& state, Media media, const char* type) {
         service.mci->sendString("play Song", nullptr);
         service.sink->advance(kCompared);
         service.mci->sendString("stop Song", nullptr);
-        exact += startsAt(service, media, std::int64_t{milliseconds} * 44100 / 1000);
+        exact += startsAt(service, media, (std::int64_t{milliseconds} * 44100 + 999) / 1000);
         ++checked;
         state.ResumeTiming();
     }

@@ -20,6 +20,12 @@ long long monotonicNanoseconds() {
     return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
 }
 
+double processCpuSeconds() {
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
 long residentKibibytes() {
     std::ifstream status("/proc/self/status");
     std::string word;
@@ -59,7 +65,21 @@ private:
             m_thenWaitFor();
             printSample();
         }
-        _exit(0);
+        const char* idle = std::getenv("SORVANTI_BENCH_IDLE_MS");
+        const int idleMilliseconds = idle ? std::atoi(idle) : 0;
+        if (idleMilliseconds <= 0)
+            _exit(0);
+        // Then sit idle in the event loop: the CPU the process uses meanwhile, and its memory at
+        // the end, once whatever it loads in the background has loaded.
+        const double cpuBefore = processCpuSeconds();
+        const long long wallBefore = monotonicNanoseconds();
+        QTimer::singleShot(idleMilliseconds, [cpuBefore, wallBefore] {
+            const double wall = static_cast<double>(monotonicNanoseconds() - wallBefore) / 1e9;
+            std::printf("idle %.4f %ld\n", 100.0 * (processCpuSeconds() - cpuBefore) / wall,
+                        residentKibibytes());
+            std::fflush(stdout);
+            _exit(0);
+        });
     }
 
     std::function<void()> m_thenWaitFor;

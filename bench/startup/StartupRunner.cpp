@@ -28,6 +28,10 @@ struct Run {
     Sample painted{};
     Sample ready{};
     bool hasReady = false;
+    // With SORVANTI_BENCH_IDLE_MS: the CPU used while idle after that (percent of a core), and
+    // the memory at its end.
+    double idleCpuPercent = -1;
+    double idleMebibytes = -1;
 };
 
 long long monotonicNanoseconds() {
@@ -81,6 +85,14 @@ bool runOnce(const char* program, Run& run) {
     run.hasReady = fields == 4;
     if (run.hasReady)
         run.ready = sample(1);
+    if (auto idle = output.find("idle "); idle != std::string::npos) {
+        double percent = 0;
+        long idleKib = 0;
+        if (std::sscanf(output.c_str() + idle, "idle %lf %ld", &percent, &idleKib) == 2) {
+            run.idleCpuPercent = percent;
+            run.idleMebibytes = static_cast<double>(idleKib) / 1024.0;
+        }
+    }
     return true;
 }
 
@@ -123,6 +135,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM",
            std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "offscreen", 1);
     std::vector<Sample> minimal, player, playerReady;
+    std::vector<double> minimalIdleCpu, minimalIdleMemory, playerIdleCpu, playerIdleMemory;
     for (int run = 0; run < runs; ++run) {
         Run started;
         if (!runOnce(MINIMAL_PROGRAM, started)) {
@@ -130,6 +143,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         minimal.push_back(started.painted);
+        if (started.idleCpuPercent >= 0) {
+            minimalIdleCpu.push_back(started.idleCpuPercent);
+            minimalIdleMemory.push_back(started.idleMebibytes);
+        }
+        started = Run{};
         if (!runOnce(SORVANTI_PROGRAM, started)) {
             std::fprintf(stderr, "bench_startup: the player did not report\n");
             return 1;
@@ -137,6 +155,10 @@ int main(int argc, char** argv) {
         player.push_back(started.painted);
         if (started.hasReady)
             playerReady.push_back(started.ready);
+        if (started.idleCpuPercent >= 0) {
+            playerIdleCpu.push_back(started.idleCpuPercent);
+            playerIdleMemory.push_back(started.idleMebibytes);
+        }
     }
     std::printf("platform %s, %d runs each, alternating\n\n", std::getenv("QT_QPA_PLATFORM"), runs);
     std::printf("| %-28s | %7s | %7s | %7s | %7s |\n", "program", "ms med", "ms low", "ms high",
@@ -154,5 +176,18 @@ int main(int argc, char** argv) {
                     "%.2f times the minimal program's\n",
                     medianTime(playerReady) - medianTime(player),
                     medianMemory(playerReady) / medianMemory(minimal));
+    if (!minimalIdleCpu.empty() && !playerIdleCpu.empty()) {
+        std::printf("\nidle for %s ms after the above (medians):\n\n",
+                    std::getenv("SORVANTI_BENCH_IDLE_MS"));
+        std::printf("| %-28s | %12s | %9s |\n", "program", "CPU, % core", "MiB");
+        std::printf("|------------------------------|--------------|-----------|\n");
+        std::printf("| %-28s | %12.3f | %9.1f |\n", "minimal Qt 6 QDialog", median(minimalIdleCpu),
+                    median(minimalIdleMemory));
+        std::printf("| %-28s | %12.3f | %9.1f |\n", "sorvanti", median(playerIdleCpu),
+                    median(playerIdleMemory));
+        std::printf("\nidle memory %.2f times the minimal program's (target at most 1.3); idle CPU "
+                    "target below 0.1 %% of a core\n",
+                    median(playerIdleMemory) / median(minimalIdleMemory));
+    }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "app/PlayerApp.h"
 #include "desktop/DesktopServices.h"
+#include "desktop/QuitSignals.h"
 #include "res/Resources.h"
 #include "ui/WindowSystem.h"
 #include "ui/qt/QtWindowSystem.h"
@@ -114,6 +115,7 @@ int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
     // The real services, all of them, until the dialog has ended (on every way out).
     auto services = installDesktopServices(windows);
     StartSoundAfterFirstPaint soundStarter(application, *services);
+    QuitSignals quitSignals;
     if (options.applicationReady)
         options.applicationReady(application);
     theApp.InitInstance(); // always false: the program ends with its dialog

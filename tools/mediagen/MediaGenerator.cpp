@@ -79,6 +79,45 @@ bool writeWav(const std::string& path, const Frames& frames, int rate) {
     return sf_close(file) == 0 && written;
 }
 
+bool writeWavChannels(const std::string& path, const std::vector<float>& samples, int channels,
+                      int rate, int format) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format != 0 ? format : SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file)
+        return false;
+    auto count = static_cast<sf_count_t>(samples.size() / static_cast<std::size_t>(channels));
+    bool written = sf_writef_float(file, samples.data(), count) == count;
+    return sf_close(file) == 0 && written;
+}
+
+Frames music(double seconds, int rate, double hitsPerSecond, double amplitude) {
+    auto count = static_cast<std::size_t>(std::llround(seconds * rate));
+    Frames frames(2 * count);
+    const double chord[] = {220.0, 277.18, 329.63};
+    const auto hitFrames = static_cast<std::size_t>(rate / hitsPerSecond);
+    std::uint32_t noise = 0x12345678;
+    const double fade = 0.01 * rate;
+    for (std::size_t index = 0; index < count; ++index) {
+        noise = noise * 1664525u + 1013904223u;
+        double white = static_cast<double>(noise >> 8) / static_cast<double>(1u << 24) * 2 - 1;
+        double sinceHit = static_cast<double>(index % hitFrames) / rate;
+        double drum = white * std::exp(-sinceHit * 18.0);
+        double time = static_cast<double>(index) / rate;
+        double tones = 0;
+        for (double hz : chord)
+            tones += std::sin(2 * M_PI * hz * time) / 3;
+        double edge = std::min({1.0, static_cast<double>(index) / fade,
+                                static_cast<double>(count - 1 - index) / fade});
+        double value = amplitude * edge * (0.55 * drum + 0.45 * tones);
+        frames[2 * index] = static_cast<float>(value);
+        frames[2 * index + 1] = static_cast<float>(amplitude * edge * (0.4 * drum + 0.6 * tones));
+    }
+    return frames;
+}
+
 bool writeMp3(const std::string& path, const Frames& frames, int rate, Bitrate bitrate,
               InfoHeader header) {
     std::unique_ptr<lame_global_flags, decltype(&lame_close)> lame(lame_init(), lame_close);
@@ -181,6 +220,72 @@ bool writeMidi(const std::string& path, const std::vector<Note>& melody, int pro
     return writeBytes(path, file);
 }
 
+namespace {
+
+bool writeTrack(const std::string& path, std::vector<std::uint8_t> track) {
+    constexpr int kTicksPerQuarter = 480;
+    std::vector<std::uint8_t> file{'M', 'T', 'h', 'd'};
+    appendBigEndian(file, 6, 4);
+    appendBigEndian(file, 0, 2); // format 0
+    appendBigEndian(file, 1, 2); // one track
+    appendBigEndian(file, kTicksPerQuarter, 2);
+    file.insert(file.end(), {'M', 'T', 'r', 'k'});
+    appendBigEndian(file, static_cast<std::uint32_t>(track.size()), 4);
+    file.insert(file.end(), track.begin(), track.end());
+    return writeBytes(path, file);
+}
+
+} // namespace
+
+bool writeChordMidi(const std::string& path, const std::vector<std::vector<int>>& chords,
+                    const std::vector<int>& programs, int beatsPerMinute, int velocity) {
+    constexpr std::uint32_t kTicksPerQuarter = 480;
+    constexpr std::uint8_t kDrums = 9;
+    const std::uint8_t loudness = static_cast<std::uint8_t>(velocity);
+    std::vector<std::uint8_t> track;
+    appendVariableLength(track, 0);
+    track.insert(track.end(), {0xFF, 0x51, 0x03});
+    appendBigEndian(track, static_cast<std::uint32_t>(60'000'000 / beatsPerMinute), 3);
+    std::vector<std::uint8_t> channels;
+    for (std::size_t index = 0; index < programs.size() && index < 9; ++index)
+        channels.push_back(static_cast<std::uint8_t>(index));
+    channels.push_back(kDrums);
+    for (std::size_t index = 0; index < channels.size(); ++index) {
+        const std::uint8_t channel = channels[index];
+        if (channel != kDrums) {
+            appendVariableLength(track, 0);
+            track.insert(track.end(), {static_cast<std::uint8_t>(0xC0 | channel),
+                                       static_cast<std::uint8_t>(programs[index])});
+        }
+        appendVariableLength(track, 0);
+        track.insert(track.end(), {static_cast<std::uint8_t>(0xB0 | channel), 7, 127});
+    }
+    for (const auto& chord : chords) {
+        std::vector<std::pair<std::uint8_t, std::uint8_t>> struck; // channel, key
+        for (std::uint8_t channel : channels) {
+            if (channel == kDrums) {
+                struck.push_back({channel, 36}); // bass drum
+                struck.push_back({channel, 49}); // crash cymbal
+                continue;
+            }
+            for (int key : chord)
+                struck.push_back({channel, static_cast<std::uint8_t>(key)});
+        }
+        for (auto [channel, key] : struck) {
+            appendVariableLength(track, 0);
+            track.insert(track.end(), {static_cast<std::uint8_t>(0x90 | channel), key, loudness});
+        }
+        for (std::size_t index = 0; index < struck.size(); ++index) {
+            appendVariableLength(track, index == 0 ? kTicksPerQuarter : 0);
+            track.insert(track.end(), {static_cast<std::uint8_t>(0x80 | struck[index].first),
+                                       struck[index].second, 0});
+        }
+    }
+    appendVariableLength(track, 0);
+    track.insert(track.end(), {0xFF, 0x2F, 0x00});
+    return writeTrack(path, std::move(track));
+}
+
 std::vector<std::uint8_t> readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -191,6 +296,26 @@ bool writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
+}
+
+bool joinFiles(const std::string& path, const std::vector<std::string>& parts) {
+    std::vector<std::uint8_t> joined;
+    for (const auto& part : parts) {
+        auto bytes = readBytes(part);
+        if (bytes.empty())
+            return false;
+        joined.insert(joined.end(), bytes.begin(), bytes.end());
+    }
+    return writeBytes(path, joined);
+}
+
+bool damageBytes(const std::string& path, std::size_t offset, std::size_t count) {
+    auto bytes = readBytes(path);
+    if (offset + count > bytes.size())
+        return false;
+    for (std::size_t index = 0; index < count; ++index)
+        bytes[offset + index] = static_cast<std::uint8_t>(0x55 ^ (index * 37 & 0x7F));
+    return writeBytes(path, bytes);
 }
 
 } // namespace mediagen

@@ -23,6 +23,11 @@ Frames sweep(double seconds, int rate, double fromHz, double toHz, double amplit
 // WAV, 16-bit.
 bool writeWav(const std::string& path, const Frames& frames, int rate);
 
+// WAV of any channel count from interleaved float samples; `format` is a libsndfile major|minor
+// format (SF_FORMAT_WAV | SF_FORMAT_PCM_16 when 0). GSM 6.10 wants mono at 8000 Hz.
+bool writeWavChannels(const std::string& path, const std::vector<float>& samples, int channels,
+                      int rate, int format = 0);
+
 enum class Bitrate { Constant, Variable };
 enum class InfoHeader { Written, Omitted };
 // MP3 through LAME, by default with its Info/Xing header, which carries the encoder delay and
@@ -40,8 +45,23 @@ struct Note {
 bool writeMidi(const std::string& path, const std::vector<Note>& melody, int program,
                int beatsPerMinute);
 
+// Noise under a decaying envelope struck `hitsPerSecond` times, over a chord of three tones: closer
+// to music than a sweep for what a decoder and an encoder spend on it.
+Frames music(double seconds, int rate, double hitsPerSecond = 4.0, double amplitude = 0.5);
+
+// A format 0 Standard MIDI File of chords played at once on one channel per program (channel
+// volume at its highest), each struck at `velocity` and held for a quarter note at
+// `beatsPerMinute`, with a crash cymbal and a bass drum on every chord: the densest, loudest
+// kind of song.
+bool writeChordMidi(const std::string& path, const std::vector<std::vector<int>>& chords,
+                    const std::vector<int>& programs, int beatsPerMinute, int velocity = 127);
+
 // Whole bytes of a file, and writing them back, for tests that cut or spoil media.
 std::vector<std::uint8_t> readBytes(const std::string& path);
 bool writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// Files joined end to end, as `cat` does.
+bool joinFiles(const std::string& path, const std::vector<std::string>& parts);
+// Overwrites `count` bytes from `offset` with a pattern that holds no MPEG frame sync.
+bool damageBytes(const std::string& path, std::size_t offset, std::size_t count);
 
 } // namespace mediagen

@@ -182,7 +182,17 @@ void AudioEngine::markPlayed(std::int64_t frame) {
 
 bool AudioEngine::waitForSound(std::chrono::steady_clock::time_point until) {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_until(lock, until, [&] { return !m_playing.empty(); });
+    m_changed.wait_until(lock, until, [&] { return !m_playing.empty() || m_waitInterrupted; });
+    m_waitInterrupted = false;
+    return !m_playing.empty();
+}
+
+void AudioEngine::interruptWait() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_waitInterrupted = true;
+    }
+    m_changed.notify_all();
 }
 
 bool AudioEngine::isPlaying() const {

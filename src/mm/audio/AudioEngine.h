@@ -63,6 +63,7 @@ public:
     void markPlayed(std::int64_t frame) override;
     bool waitForSound(std::chrono::steady_clock::time_point until) override;
     bool isPlaying() const override;
+    void interruptWait() override;
 
 private:
     struct Playing {
@@ -96,6 +97,7 @@ private:
     std::vector<Playing> m_playing;
     std::vector<Due> m_due; // ended, posted once the device has played their last frame
     Counters m_counters;
+    bool m_waitInterrupted = false;
 };
 
 } // namespace mm::audio

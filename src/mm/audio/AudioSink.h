@@ -28,6 +28,9 @@ public:
     virtual bool waitForSound(std::chrono::steady_clock::time_point until) = 0;
     // Any thread.
     virtual bool isPlaying() const = 0;
+    // Any thread. Makes the current or the next waitForSound() return at once, for a sink that is
+    // stopping.
+    virtual void interruptWait() = 0;
 };
 
 // Where the engine's output goes. One sink is started once and kept for the life of the engine.

@@ -19,6 +19,7 @@ void PacedRenderer::start() {
 
 void PacedRenderer::stop() {
     m_stopping = true;
+    m_source.interruptWait();
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -29,6 +30,12 @@ void PacedRenderer::run() {
         return std::chrono::microseconds(frames * 1'000'000 / m_timing.rate);
     };
     const auto shortWait = std::chrono::microseconds(500);
+    constexpr auto kLongSleep = std::chrono::hours(1);
+    // Plays that follow one another within this keep the device; a play after a longer silence
+    // opens it again.
+    constexpr auto kReleaseAfter = std::chrono::seconds(2);
+    const bool canSleep = m_device.canSleep();
+    const auto periodFrames = static_cast<std::int64_t>(m_timing.period);
     std::vector<float> block(2 * m_timing.period);
     std::int64_t rendered = 0;
     std::int64_t holdUntil = -1;
@@ -44,6 +51,29 @@ void PacedRenderer::run() {
             holdUntil = -1;
         }
         std::int64_t queued = rendered - consumed;
+        if (!playing && canSleep) {
+            if (queued > 0) {
+                // The end of the last song is still going out.
+                m_source.waitForSound(Clock::now() + std::clamp(framesToTime(queued),
+                                                                std::chrono::microseconds(200),
+                                                                framesToTime(periodFrames)));
+                continue;
+            }
+            // Nothing plays and everything has gone out: sleep until a play starts.
+            m_device.setAsleep(true);
+            const auto releaseAt = Clock::now() + kReleaseAfter;
+            bool released = false;
+            while (!m_stopping.load() &&
+                   !m_source.waitForSound(released ? Clock::now() + kLongSleep : releaseAt)) {
+                if (!released && Clock::now() >= releaseAt) {
+                    m_device.release();
+                    released = true;
+                }
+            }
+            if (!m_stopping.load())
+                m_device.setAsleep(false);
+            continue;
+        }
         auto target = static_cast<std::int64_t>(playing ? m_timing.capacity : m_timing.idleFill);
         std::int64_t excess = queued + static_cast<std::int64_t>(m_timing.period) - target;
         if (excess > 0) {

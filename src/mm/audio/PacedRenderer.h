@@ -10,9 +10,11 @@
 namespace mm::audio {
 
 // The thread that keeps a device's buffer filled from the engine, for sinks that play in real
-// time. While something plays it keeps up to `capacity` frames queued; when idle only a little
-// silence. When a song ends it posts the completion shortly before the device reaches the song's
-// last frame and then holds back, so that the next song the UI starts follows without a gap.
+// time. While something plays it keeps up to `capacity` frames queued. When nothing plays and all
+// has gone out, a device that can sleep is put to sleep (and released after a while) and the thread
+// waits for the next play without waking; any other device gets a little silence queued. When a
+// song ends it posts the completion shortly before the device reaches the song's last frame and
+// then holds back, so that the next song the UI starts follows without a gap.
 class PacedRenderer {
 public:
     // The device side, implemented by the sink.
@@ -23,6 +25,15 @@ public:
         virtual std::int64_t framesConsumed() = 0;
         // Renderer thread. Queues frames for the device.
         virtual void write(const float* stereo, std::size_t frames) = 0;
+        // Whether the device may stop taking frames while nothing plays: only one whose count
+        // of frames consumed stands still meanwhile (a device paced by a clock of its own keeps
+        // being fed silence).
+        virtual bool canSleep() const { return false; }
+        // Renderer thread. Stops the device taking frames (true) or starts it again (false).
+        virtual void setAsleep(bool asleep) { (void)asleep; }
+        // Renderer thread, asleep for a while: lets go of the device itself, whose own thread
+        // may go on waking while it is merely paused. setAsleep(false) takes it again.
+        virtual void release() {}
     };
 
     struct Timing {

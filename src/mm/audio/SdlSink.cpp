@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <alsa/asoundlib.h>
 #include <cstring>
+#include <iostream>
 
 namespace mm::audio {
 namespace {
@@ -24,10 +25,39 @@ SdlSink::~SdlSink() {
 
 bool SdlSink::start(RenderSource& source, std::string& error) {
     snd_lib_error_set_handler(quietAlsa);
+    // SDL would take SIGINT and SIGTERM for an event queue that nobody here reads, and the
+    // program could no longer be ended with kill or Ctrl-C; the program handles them itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;
     }
+    if (!openDevice(error)) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    if (const char* driver = SDL_GetCurrentAudioDriver())
+        m_description = std::string("SDL audio (") + driver + ")";
+
+    PacedRenderer::Timing timing;
+    timing.rate = kRate;
+    const auto callbackFrames = m_callbackFrames;
+    // The callback takes whole buffers: the next song must be queued one buffer ahead.
+    timing.capacity = std::max<std::size_t>(timing.capacity, 2 * callbackFrames);
+    timing.holdMargin = callbackFrames + 2 * timing.period;
+    timing.completionLead = timing.holdMargin + 2 * timing.period;
+    m_ringFrames = timing.capacity + callbackFrames + timing.period;
+    m_ring.assign(2 * m_ringFrames, 0.0f);
+    PacedRenderer::Device& device = *this;
+    m_renderer = std::make_unique<PacedRenderer>(source, device, timing);
+    // Running before the renderer starts: the renderer pauses it while nothing plays.
+    SDL_PauseAudioDevice(m_device, 0);
+    m_started = true;
+    m_renderer->start();
+    return true;
+}
+
+bool SdlSink::openDevice(std::string& error) {
     SDL_AudioSpec wanted{};
     wanted.freq = kRate;
     wanted.format = AUDIO_F32SYS;
@@ -40,36 +70,24 @@ bool SdlSink::start(RenderSource& source, std::string& error) {
     m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (m_device == 0) {
         error = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    if (const char* driver = SDL_GetCurrentAudioDriver())
-        m_description = std::string("SDL audio (") + driver + ")";
-
-    PacedRenderer::Timing timing;
-    timing.rate = kRate;
-    auto callbackFrames = static_cast<std::size_t>(obtained.samples);
-    // The callback takes whole buffers: the next song must be queued one buffer ahead.
-    timing.capacity = std::max<std::size_t>(timing.capacity, 2 * callbackFrames);
-    timing.holdMargin = callbackFrames + 2 * timing.period;
-    timing.completionLead = timing.holdMargin + 2 * timing.period;
-    m_ringFrames = timing.capacity + callbackFrames + timing.period;
-    m_ring.assign(2 * m_ringFrames, 0.0f);
-    PacedRenderer::Device& device = *this;
-    m_renderer = std::make_unique<PacedRenderer>(source, device, timing);
-    m_renderer->start();
-    SDL_PauseAudioDevice(m_device, 0);
+    m_callbackFrames = static_cast<std::size_t>(obtained.samples);
     return true;
 }
 
 void SdlSink::stop() {
-    if (m_device == 0)
+    if (!m_started)
         return;
-    SDL_PauseAudioDevice(m_device, 1);
+    // The renderer first: it is the one that closes and opens the device while running.
     m_renderer->stop();
-    SDL_CloseAudioDevice(m_device);
+    if (m_device != 0) {
+        SDL_PauseAudioDevice(m_device, 1);
+        SDL_CloseAudioDevice(m_device);
+    }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m_device = 0;
+    m_started = false;
 }
 
 void SdlSink::callback(void* self, unsigned char* stream, int bytes) {
@@ -94,7 +112,34 @@ void SdlSink::fill(float* stereo, std::size_t frames) {
     m_read.store(read + static_cast<std::int64_t>(take), std::memory_order_release);
 }
 
+// No callbacks while paused, and the count of frames consumed stands still.
+void SdlSink::setAsleep(bool asleep) {
+    if (m_device == 0 && !asleep) {
+        std::string error;
+        if (!openDevice(error)) {
+            if (!m_toldReopenFailure)
+                std::cerr << "sound: the sound device cannot be opened again (" << error
+                          << "); playing silently\n";
+            m_toldReopenFailure = true;
+            return;
+        }
+    }
+    if (m_device != 0)
+        SDL_PauseAudioDevice(m_device, asleep ? 1 : 0);
+}
+
+void SdlSink::release() {
+    if (m_device == 0)
+        return;
+    SDL_CloseAudioDevice(m_device);
+    m_device = 0;
+}
+
 std::int64_t SdlSink::framesConsumed() {
+    // A device that could not be opened again takes every frame at once, so that songs still end
+    // (silently) rather than wait for it for ever.
+    if (m_device == 0 && m_toldReopenFailure)
+        m_read.store(m_written.load(std::memory_order_acquire), std::memory_order_release);
     return m_read.load(std::memory_order_acquire);
 }
 

@@ -12,6 +12,8 @@ namespace mm::audio {
 
 // The sound card through SDL2: one output stream, opened once and kept. SDL's callback takes
 // frames from a ring that the renderer thread keeps filled, so no decoding runs in the callback.
+// While nothing plays the device is paused, and after a while closed (SDL's own thread would
+// go on waking for it): the next play opens it again.
 class SdlSink : public AudioSink, private PacedRenderer::Device {
 public:
     SdlSink();
@@ -28,8 +30,15 @@ private:
     void fill(float* stereo, std::size_t frames);
     std::int64_t framesConsumed() override;
     void write(const float* stereo, std::size_t frames) override;
+    bool canSleep() const override { return true; }
+    void setAsleep(bool asleep) override;
+    void release() override;
+    bool openDevice(std::string& error);
 
-    std::uint32_t m_device = 0;
+    std::uint32_t m_device = 0; // 0 while released
+    bool m_started = false;
+    bool m_toldReopenFailure = false;
+    std::size_t m_callbackFrames = 0;
     std::string m_description = "SDL audio";
     std::vector<float> m_ring; // interleaved stereo; indices count frames and only grow
     std::size_t m_ringFrames = 0;

@@ -15,7 +15,7 @@ public:
     virtual ~AudioDecoder() = default;
 
     virtual int rate() const = 0;
-    // 1 or 2; anything wider is folded to its first two channels by the decoder.
+    // 1 or 2; anything wider is folded to stereo by the decoder.
     virtual int channels() const = 0;
     // Frames from start to end as the stream will be played.
     virtual std::int64_t lengthFrames() const = 0;

@@ -11,6 +11,11 @@ namespace {
 // A MIDI file larger than this is not a song.
 constexpr std::streamoff kMaxFileBytes = 64 * 1024 * 1024;
 
+// Peaks of dense passages stop at -0.3 dBFS; the gain comes back within a fifth of a second, too
+// slow to be heard as a change of level on each beat.
+constexpr float kCeiling = 0.966f;
+constexpr double kRelease = 0.2;
+
 } // namespace
 
 OpenedDecoder MidiDecoder::open(const std::string& path, int rate) {
@@ -40,7 +45,8 @@ OpenedDecoder MidiDecoder::open(const std::string& path, int rate) {
 }
 
 MidiDecoder::MidiDecoder(MidiSong song, SynthPool::Lease synth, int rate)
-    : m_song(std::move(song)), m_synth(std::move(synth)), m_rate(rate) {}
+    : m_song(std::move(song)), m_synth(std::move(synth)), m_rate(rate),
+      m_limiter(rate, kCeiling, kRelease) {}
 
 void MidiDecoder::apply(const MidiEvent& event, bool withNotes) {
     fluid_synth_t* synth = m_synth.get();
@@ -86,6 +92,7 @@ void MidiDecoder::apply(const MidiEvent& event, bool withNotes) {
 std::int64_t MidiDecoder::seek(std::int64_t frame) {
     frame = std::clamp<std::int64_t>(frame, 0, m_song.lengthFrames);
     fluid_synth_system_reset(m_synth.get());
+    m_limiter.reset();
     m_next = 0;
     while (m_next < m_song.events.size() && m_song.events[m_next].frame < frame)
         apply(m_song.events[m_next++], false);
@@ -112,6 +119,7 @@ std::size_t MidiDecoder::read(float* interleaved, std::size_t frames) {
             static_cast<std::int64_t>(frames - produced), until - m_position));
         float* out = interleaved + 2 * produced;
         fluid_synth_write_float(m_synth.get(), static_cast<int>(chunk), out, 0, 2, out, 1, 2);
+        m_limiter.process(out, chunk);
         produced += chunk;
         m_position += static_cast<std::int64_t>(chunk);
     }

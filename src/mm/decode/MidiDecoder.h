@@ -2,6 +2,7 @@
 
 #include "mm/decode/AudioDecoder.h"
 #include "mm/decode/MidiSong.h"
+#include "mm/decode/PeakLimiter.h"
 #include "mm/decode/SynthPool.h"
 
 #include <string>
@@ -10,7 +11,8 @@ namespace mm::decode {
 
 // A MIDI file played on a FluidSynth synthesizer from the pool, each event applied at its own
 // frame. The stream is as long as the song's last event, plus the release of the notes still
-// sounding then (at most a second), so that the song does not end with a click.
+// sounding then (at most a second), so that the song does not end with a click. A limiter keeps
+// the peaks of dense passages below full scale.
 class MidiDecoder : public AudioDecoder {
 public:
     static OpenedDecoder open(const std::string& path, int rate);
@@ -30,6 +32,7 @@ private:
     int m_rate;
     std::int64_t m_position = 0;
     std::size_t m_next = 0; // first event not yet applied
+    PeakLimiter m_limiter;
 };
 
 } // namespace mm::decode

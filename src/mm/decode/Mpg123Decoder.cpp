@@ -38,6 +38,9 @@ OpenedDecoder Mpg123Decoder::open(const std::string& path) {
     // that the target frame draws on. The default two are too few for low-rate VBR passages,
     // whose reservoir reaches further back: the first frames would come out as noise.
     mpg123_param(handle, MPG123_PREFRAMES, 12, 0.0);
+    // Damage longer than the default kilobyte (a bad sector, a broken download) would end the
+    // song there; look for the next frame as far as the file goes, as command-line players do.
+    mpg123_param(handle, MPG123_RESYNC_LIMIT, -1, 0.0);
     mpg123_format_none(handle);
     const long* rates = nullptr;
     size_t rateCount = 0;
@@ -55,10 +58,13 @@ OpenedDecoder Mpg123Decoder::open(const std::string& path) {
         return {nullptr, OpenError::Unreadable, "no MPEG audio frames"};
     decoder->m_rate = static_cast<int>(rate);
 
-    // A LAME/Xing header gives the exact length; without one, count the frames.
-    long accurate = 0;
-    if (mpg123_getstate(handle, MPG123_ACCURATE, &accurate, nullptr) != MPG123_OK || !accurate)
-        mpg123_scan(handle);
+    // Count the frames of every file. libmpg123 calls its length accurate as soon as the file is
+    // open, yet without a Xing/LAME header that length is the first frame's size times the file's
+    // (short for VBR), and a header counts only the frames of the file it was written for (two
+    // files joined, a header of another rate). Through the buffered reader a scan of a ten-minute
+    // file takes a few milliseconds.
+    if (mpg123_scan(handle) != MPG123_OK)
+        return {nullptr, OpenError::Unreadable, mpg123_strerror(handle)};
     off_t length = mpg123_length(handle);
     if (length <= 0)
         return {nullptr, OpenError::Unreadable, "no MPEG audio frames"};

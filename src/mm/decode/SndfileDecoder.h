@@ -1,7 +1,9 @@
 #pragma once
 
 #include "mm/decode/AudioDecoder.h"
+#include "mm/decode/Downmix.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,8 @@ typedef struct sf_private_tag SNDFILE;
 
 namespace mm::decode {
 
-// Everything libsndfile reads (WAV, AIFF, FLAC, Ogg Vorbis ...).
+// Everything libsndfile reads (WAV, AIFF, FLAC, Ogg Vorbis ...). Where libsndfile cannot seek
+// (GSM 6.10) a seek decodes forward to the frame; a compressed WAV ends where its fact chunk says.
 class SndfileDecoder : public AudioDecoder {
 public:
     static OpenedDecoder open(const std::string& path);
@@ -29,7 +32,10 @@ private:
     int m_fileChannels;
     std::int64_t m_length;
     std::int64_t m_position = 0;
+    std::string m_path; // to start again where libsndfile cannot seek back
+    bool m_seekable = true;
     std::vector<float> m_wide; // frames of files with more than two channels
+    std::optional<Downmix> m_downmix;
 };
 
 } // namespace mm::decode

@@ -54,7 +54,10 @@ std::int64_t MciDevice::frameOf(const Position& position) const {
     case Position::Kind::Milliseconds:
         break;
     }
-    return position.milliseconds * m_decoder->rate() / 1000;
+    // The first frame at or after the time, so that the time it reads back as is the time given:
+    // a seek to 7 ms at 44100 Hz goes to frame 309 (7.007 ms), which `status position` reports as
+    // 7, where frame 308 (6.984 ms) would read back as 6. Milliseconds stay below 2^32.
+    return (position.milliseconds * m_decoder->rate() + 999) / 1000;
 }
 
 void MciDevice::abortPending(std::optional<audio::Completion> pending, unsigned code) {

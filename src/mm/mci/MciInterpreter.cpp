@@ -1,6 +1,7 @@
 #include "mm/mci/MciInterpreter.h"
 
 #include "mm/MultimediaNumbers.h"
+#include "mm/decode/SynthPool.h"
 #include "mm/mci/MciParser.h"
 #include "mm/mci/MciVerbTable.h"
 #include "os/FileNameResolution.h"
@@ -80,6 +81,10 @@ MciError MciInterpreter::open(const MciCommand& command, std::string&,
     unsigned id = freeId();
     m_devices.push_back(
         std::make_unique<MciDevice>(id, name, *type, std::move(opened.decoder), *m_engine));
+    // The SoundFont takes tens of milliseconds and megabytes to load: not at start-up, for a
+    // program that may sit idle or play no MIDI at all, but in the background once songs are
+    // being played, so that a MIDI song later in the list opens at once.
+    decode::SynthPool::instance().preload(m_engine->rate());
     notifyDone(command, callback, id);
     return 0;
 }

@@ -1,7 +1,6 @@
 // The one symbol of the sound module (see mm/SoundModule.h): everything else in it is private.
 #include "mm/SoundModule.h"
 #include "mm/audio/SinkFactory.h"
-#include "mm/decode/SynthPool.h"
 #include "mm/mci/MciInterpreter.h"
 
 #include <exception>
@@ -12,9 +11,7 @@ mm::MciService* createMciService(const mm::SoundHost& host, std::string& error) 
     try {
         auto service = std::make_unique<mm::mci::MciInterpreter>(
             mm::audio::createSink(mm::audio::sinkKindFromEnvironment()), host);
-        // Loading the SoundFont takes tens of milliseconds: do it in the background now rather
-        // than when the first MIDI song opens.
-        mm::decode::SynthPool::instance().preload(service->engine().rate());
+        // The SoundFont loads in the background once the first song opens (MciInterpreter::open).
         return service.release();
     } catch (const std::exception& failure) {
         error = std::string("the sound output cannot start: ") + failure.what();

@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::size_t kSecond = SoundFixture::kRate;
 
-// A seek to N milliseconds starts the output at frame N * rate / 1000 exactly: the WAV's frames
-// carry their own index.
+// A seek to N milliseconds starts the output exactly at the first frame at or after N ms: the
+// WAV's frames carry their own index.
 TEST(Seek, WaveStartsAtTheExactFrame) {
     SoundFixture sound;
     sound.indexWav("index.wav", 3.0);
@@ -24,7 +24,7 @@ TEST(Seek, WaveStartsAtTheExactFrame) {
         ASSERT_EQ(sound.send("play WaveFile notify"), 0u);
         sound.advance(64); // returns early at the end of the song
         auto indices = sound.capturedIndices();
-        const std::int64_t start = milliseconds * SoundFixture::kRate / 1000;
+        const std::int64_t start = (milliseconds * SoundFixture::kRate + 999) / 1000;
         ASSERT_EQ(indices.size(), std::min<std::size_t>(64, 3 * kSecond - start));
         for (std::size_t at = 0; at < indices.size(); ++at)
             ASSERT_EQ(indices[at], start + static_cast<std::int64_t>(at));
@@ -33,7 +33,8 @@ TEST(Seek, WaveStartsAtTheExactFrame) {
 }
 
 // The MP3 decoded from its start is the reference; after a seek the output must be that
-// reference from frame N * rate / 1000 on, and fit there better than one frame early or late.
+// reference from the first frame at or after N ms on, and fit there better than one frame early or
+// late.
 std::vector<float> decodeWhole(const std::string& path) {
     auto opened = mm::decode::Mpg123Decoder::open(path);
     EXPECT_TRUE(opened.decoder) << opened.detail;
@@ -76,7 +77,7 @@ TEST_P(Mp3Seek, StartsAtTheExactFrame) {
         sound.advance(kCompared);
         const auto& output = sound.sink->captured();
         ASSERT_EQ(output.size(), 2 * kCompared);
-        std::int64_t start = milliseconds * SoundFixture::kRate / 1000;
+        std::int64_t start = (milliseconds * SoundFixture::kRate + 999) / 1000;
         double exact = distance(output, reference, start, kCompared);
         EXPECT_LT(exact, 1e-6);
         for (std::int64_t shift : {-1, 1}) {

@@ -1,0 +1,45 @@
+#include "mm/decode/WaveFactChunk.h"
+
+#include <array>
+#include <cstring>
+#include <fstream>
+
+namespace mm::decode {
+namespace {
+
+std::uint32_t littleEndian32(const unsigned char* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+} // namespace
+
+std::optional<std::int64_t> waveFactSamples(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::array<unsigned char, 12> riff{};
+    if (!file.read(reinterpret_cast<char*>(riff.data()), riff.size()) ||
+        std::memcmp(riff.data(), "RIFF", 4) != 0 || std::memcmp(riff.data() + 8, "WAVE", 4) != 0)
+        return std::nullopt;
+    // The chunks before the data; a fact chunk after the data would be unusual, and finding it
+    // would mean reading past all of the sound.
+    for (int chunk = 0; chunk < 64; ++chunk) {
+        std::array<unsigned char, 8> header{};
+        if (!file.read(reinterpret_cast<char*>(header.data()), header.size()))
+            return std::nullopt;
+        const std::uint32_t size = littleEndian32(header.data() + 4);
+        if (std::memcmp(header.data(), "data", 4) == 0)
+            return std::nullopt;
+        if (std::memcmp(header.data(), "fact", 4) == 0 && size >= 4) {
+            std::array<unsigned char, 4> samples{};
+            if (!file.read(reinterpret_cast<char*>(samples.data()), samples.size()))
+                return std::nullopt;
+            return littleEndian32(samples.data());
+        }
+        // Chunks are padded to an even size.
+        if (!file.seekg(static_cast<std::streamoff>(size) + (size & 1), std::ios::cur))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace mm::decode
