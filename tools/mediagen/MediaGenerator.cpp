@@ -178,6 +178,20 @@ void appendBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int by
         out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
+// A format-0 MIDI file of one track at 480 ticks a quarter note.
+bool writeTrack(const std::string& path, std::vector<std::uint8_t> track) {
+    constexpr int kTicksPerQuarter = 480;
+    std::vector<std::uint8_t> file{'M', 'T', 'h', 'd'};
+    appendBigEndian(file, 6, 4);
+    appendBigEndian(file, 0, 2); // format 0
+    appendBigEndian(file, 1, 2); // one track
+    appendBigEndian(file, kTicksPerQuarter, 2);
+    file.insert(file.end(), {'M', 'T', 'r', 'k'});
+    appendBigEndian(file, static_cast<std::uint32_t>(track.size()), 4);
+    file.insert(file.end(), track.begin(), track.end());
+    return writeBytes(path, file);
+}
+
 } // namespace
 
 bool writeMidi(const std::string& path, const std::vector<Note>& melody, int program,
@@ -209,33 +223,8 @@ bool writeMidi(const std::string& path, const std::vector<Note>& melody, int pro
     appendVariableLength(track, pending);
     track.insert(track.end(), {0xFF, 0x2F, 0x00});
 
-    std::vector<std::uint8_t> file{'M', 'T', 'h', 'd'};
-    appendBigEndian(file, 6, 4);
-    appendBigEndian(file, 0, 2); // format 0
-    appendBigEndian(file, 1, 2); // one track
-    appendBigEndian(file, kTicksPerQuarter, 2);
-    file.insert(file.end(), {'M', 'T', 'r', 'k'});
-    appendBigEndian(file, static_cast<std::uint32_t>(track.size()), 4);
-    file.insert(file.end(), track.begin(), track.end());
-    return writeBytes(path, file);
+    return writeTrack(path, std::move(track));
 }
-
-namespace {
-
-bool writeTrack(const std::string& path, std::vector<std::uint8_t> track) {
-    constexpr int kTicksPerQuarter = 480;
-    std::vector<std::uint8_t> file{'M', 'T', 'h', 'd'};
-    appendBigEndian(file, 6, 4);
-    appendBigEndian(file, 0, 2); // format 0
-    appendBigEndian(file, 1, 2); // one track
-    appendBigEndian(file, kTicksPerQuarter, 2);
-    file.insert(file.end(), {'M', 'T', 'r', 'k'});
-    appendBigEndian(file, static_cast<std::uint32_t>(track.size()), 4);
-    file.insert(file.end(), track.begin(), track.end());
-    return writeBytes(path, file);
-}
-
-} // namespace
 
 bool writeChordMidi(const std::string& path, const std::vector<std::vector<int>>& chords,
                     const std::vector<int>& programs, int beatsPerMinute, int velocity) {
