@@ -8,7 +8,11 @@
 #include "ui/qt/QtWindowSystem.h"
 
 #include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QEvent>
+#include <QFile>
+#include <QStringList>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -18,9 +22,43 @@
 namespace desktop {
 namespace {
 
-constexpr std::string_view kUsage = "Usage: sorvanti [--version | --help]\n"
-                                    "Plays the song list uta.uta of the working directory, or "
-                                    "another list chosen in the window.\n";
+constexpr std::string_view kUsage =
+    "Usage: sorvanti [--version | --help] [LIST.uta]\n"
+    "Plays the song list uta.uta of the working directory, or another list chosen in the window.\n"
+    "With LIST.uta, opens that list at once and plays it from its first song, as if it had been\n"
+    "chosen in the window; the working directory becomes the list's folder.\n";
+
+// What the command line asks for. Qt's own options (-platform ...) are the application's; the
+// first parse, made before there is one, does not look at anything but --version and --help.
+struct Arguments {
+    bool version = false;
+    bool help = false;
+    QStringList lists;
+    QString error;
+};
+
+Arguments parseArguments(const QStringList& arguments) {
+    QCommandLineParser parser;
+    QCommandLineOption version(QStringLiteral("version"));
+    QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOption(version);
+    parser.addOption(help);
+    parser.addPositionalArgument(QStringLiteral("list"), QStringLiteral("a song list to play"));
+    Arguments parsed;
+    if (!parser.parse(arguments))
+        parsed.error = parser.errorText();
+    parsed.version = parser.isSet(version);
+    parsed.help = parser.isSet(help);
+    parsed.lists = parser.positionalArguments();
+    return parsed;
+}
+
+QStringList argumentList(int argc, char** argv) {
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    return arguments;
+}
 
 bool isSet(const char* name) {
     const char* value = std::getenv(name);
@@ -86,16 +124,15 @@ std::optional<std::string> missingDisplayReason() {
 }
 
 int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
-    for (int index = 1; index < argc; ++index) {
-        std::string_view argument = argv[index];
-        if (argument == "--version") {
-            std::cout << versionText();
-            return 0;
-        }
-        if (argument == "--help" || argument == "-h") {
-            std::cout << kUsage;
-            return 0;
-        }
+    // Answered without a display.
+    auto early = parseArguments(argumentList(argc, argv));
+    if (early.version) {
+        std::cout << versionText();
+        return 0;
+    }
+    if (early.help) {
+        std::cout << kUsage;
+        return 0;
     }
     bool platformGiven = false;
     for (int index = 1; index < argc; ++index)
@@ -106,12 +143,18 @@ int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
     }
 
     QApplication application(argc, argv);
-    // The player reads no arguments of its own; Qt has taken those meant for it.
-    for (int index = 1; index < argc; ++index)
-        std::cerr << "sorvanti: ignoring argument " << argv[index] << "\n";
+    // Qt has taken the arguments meant for it; the rest are the player's.
+    auto arguments = parseArguments(argumentList(argc, argv));
+    if (!arguments.error.isEmpty())
+        std::cerr << "sorvanti: " << arguments.error.toStdString() << " Ignored.\n";
+    for (qsizetype index = 1; index < arguments.lists.size(); ++index)
+        std::cerr << "sorvanti: ignoring argument " << arguments.lists[index].toStdString() << "\n";
     ui::setApplicationName(std::filesystem::path(argv[0]).filename().string());
 
     ui::qt::QtWindowSystem windows;
+    // File names are bytes on this system: give the dialog the ones the file system knows.
+    if (!arguments.lists.isEmpty())
+        windows.openOnStart(QFile::encodeName(arguments.lists.constFirst()).toStdString());
     // The real services, all of them, until the dialog has ended (on every way out).
     auto services = installDesktopServices(windows);
     StartSoundAfterFirstPaint soundStarter(application, *services);

@@ -13,7 +13,8 @@ struct RunOptions {
     std::function<void(QApplication&)> applicationReady;
 };
 
-// The desktop program: `sorvanti [--version | --help]`. Runs the player dialog on the Qt window
+// The desktop program: `sorvanti [--version | --help] [LIST.uta]`; a list given is opened as if
+// chosen in the window. Runs the player dialog on the Qt window
 // system with the desktop's services; returns the process's exit code when the dialog has ended.
 int runDesktopProgram(int argc, char** argv, const RunOptions& options = {});
 

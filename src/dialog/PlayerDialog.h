@@ -17,6 +17,10 @@ public:
     explicit CPlayerDialog(ui::Dialog* pParent = nullptr);
     ~CPlayerDialog() override;
 
+    // A list dropped on the window or named on the command line goes to button 1017, as if
+    // chosen in its open dialog.
+    std::optional<FileTarget> fileTarget() const override { return FileTarget{1017, "*.uta"}; }
+
     // A position on the overall timeline: song number (1-based) and offset in seconds.
     struct SongPosition {
         int song;

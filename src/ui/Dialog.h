@@ -59,6 +59,14 @@ public:
 
     bool updateData(bool saveAndValidate);
 
+    // The push button whose open dialog takes a file given from outside the window (dropped on
+    // it, named on the command line), and the names it takes. A dialog without one takes none.
+    struct FileTarget {
+        int button;
+        std::string_view pattern; // "*.uta"; letters match in either case
+    };
+    virtual std::optional<FileTarget> fileTarget() const { return std::nullopt; }
+
 protected:
     virtual bool OnInitDialog();
     virtual void DoDataExchange(DataExchange&) {}

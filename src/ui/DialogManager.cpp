@@ -3,6 +3,10 @@
 #include "ui/Dialog.h"
 #include "ui/DialogHost.h"
 
+#include <filesystem>
+#include <fnmatch.h>
+#include <utility>
+
 namespace ui {
 
 DialogManager::DialogManager(Dialog& dialog, const DialogHost& host, const DialogTemplate& tmpl,
@@ -64,6 +68,47 @@ std::vector<int> DialogManager::controlsUnder(std::optional<Rect> area) const {
 
 void DialogManager::closeRequested() {
     m_dialog.windowProc({WM_SYSCOMMAND, SC_CLOSE, 0});
+}
+
+bool DialogManager::acceptsFile(std::string_view path, GivenBy by) const {
+    auto target = m_dialog.fileTarget();
+    if (!target || !m_host.isEnabled(target->button))
+        return false;
+    if (by == GivenBy::CommandLine)
+        return true;
+    std::string name = std::filesystem::path(path).filename().string();
+    std::string pattern(target->pattern);
+    return ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
+}
+
+bool DialogManager::fileGiven(std::string_view path, GivenBy by) {
+    if (!acceptsFile(path, by))
+        return false;
+    // Given by its full path, as the open dialog gives it; whether it can be read is the
+    // button's handler's business, as for a file chosen in the dialog.
+    std::error_code error;
+    auto full = std::filesystem::absolute(path, error);
+    m_givenFile = error ? std::string(path) : full.string();
+    m_dialog.windowProc(commandMessage(m_dialog.fileTarget()->button, BN_CLICKED));
+    // A handler that did not ask for a file leaves it to no one.
+    m_givenFile.reset();
+    return true;
+}
+
+std::optional<std::string>
+DialogManager::openFile(const std::function<std::optional<std::string>()>& showDialog) {
+    std::optional<std::string> chosen;
+    if (m_givenFile)
+        chosen = std::exchange(m_givenFile, std::nullopt);
+    else
+        chosen = showDialog();
+    if (chosen) {
+        // A folder that cannot be entered leaves the working directory where it was; the file
+        // itself is still given back by its full path.
+        std::error_code ignored;
+        std::filesystem::current_path(std::filesystem::path(*chosen).parent_path(), ignored);
+    }
+    return chosen;
 }
 
 } // namespace ui

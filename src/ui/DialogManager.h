@@ -3,7 +3,10 @@
 #include "ui/DialogUnits.h"
 #include "ui/Geometry.h"
 
+#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -47,11 +50,34 @@ public:
     // The close box, Alt+F4 or a close request from the desktop: the window's close command.
     void closeRequested();
 
+    // A file given from outside the window: dropped on it, or named on the command line. The
+    // dialog's file target takes it when its button is enabled and the name fits, as if the user
+    // had pressed the button and chosen the file in its open dialog; anything else is refused
+    // (a drag over the window shows the "not allowed" cursor then). True when taken. Backends
+    // call it from their event loop, as the user's action.
+    // A file named on the command line is taken whatever its name, as a name typed into the
+    // open dialog is.
+    enum class GivenBy { Drop, CommandLine };
+    bool acceptsFile(std::string_view path, GivenBy by = GivenBy::Drop) const;
+    bool fileGiven(std::string_view path, GivenBy by = GivenBy::Drop);
+
+    // The open dialog: showDialog runs the backend's own and gives the full path of the chosen
+    // file, or nothing when the user cancels; a file given from outside is the answer without
+    // showing it. A chosen file moves the working directory to its
+    // folder, as the desktop's common open dialog does, so that names written relative to that
+    // file (the songs of a list, the lists saved beside it) resolve next to it wherever the
+    // program was started. A cancel changes nothing.
+    std::optional<std::string>
+    openFile(const std::function<std::optional<std::string>()>& showDialog);
+
     // The command Enter sends when no push button has the focus.
     int defaultCommand() const;
 
 private:
     bool isPushButton(int controlId) const;
+
+    // The file given from outside, while its button's handler runs.
+    std::optional<std::string> m_givenFile;
 
     Dialog& m_dialog;
     const DialogHost& m_host;

@@ -177,8 +177,9 @@ TEST_F(ListLoading, ListGoneBeforeLoadingIsReportedAndPlaybackRestarts) {
         chooseList(host, first);
         harness.mci.clear();
         dialog.m_nNextSong = 7;
-        // The file dialog saw the file, but it was removed before it could be read.
-        chooseList(host, directory.file("gone.uta"));
+        // Taken for button 1017 but removed before it could be read (the file dialog refuses a
+        // missing file, so it comes as the program's argument here).
+        host.openArgument(directory.file("gone.uta"));
         ASSERT_EQ(harness.windows.boxes().size(), 1u);
         EXPECT_EQ(harness.windows.boxes()[0].request.text, kCannotOpen);
         EXPECT_EQ(harness.windows.boxes()[0].request.caption, "エラー");

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 namespace drive {
 
@@ -64,6 +65,10 @@ void changeDirectory(ScriptContext& context, const ScriptCommand& command) {
 
 void click(ScriptContext& context, const ScriptCommand& command) {
     context.host.click(command.integer(0));
+}
+
+void drop(ScriptContext& context, const ScriptCommand& command) {
+    context.host.dropFile(command.text(0));
 }
 
 void select(ScriptContext& context, const ScriptCommand& command) {
@@ -156,6 +161,7 @@ const std::array kVerbs{
     VerbRule{"key enter", kFocus, press<Key::Enter>},
     VerbRule{"key escape", kFocus, press<Key::Escape>},
     VerbRule{"close", kNothing, closeBox},
+    VerbRule{"drop", kPath, drop},
     VerbRule{"syscommand", kCommandNumber, sysCommand},
     VerbRule{"bgclick", kPoint, backgroundClick},
     VerbRule{"paint", kNothing, paint},
@@ -177,6 +183,11 @@ DriveScript::DriveScript(std::istream& script, std::ostream& out, std::ostream& 
     : m_script(script), m_out(out), m_errorStream(errors), m_system(system) {}
 
 bool DriveScript::next(HeadlessDialogHost& host) {
+    if (m_argument) {
+        host.openArgument(*std::exchange(m_argument, std::nullopt));
+        m_lastState = renderState(host, *ScriptContext::playerDialog());
+        return true;
+    }
     std::string line;
     while (std::getline(m_script, line)) {
         ++m_lineNumber;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ public:
     // How `wait` lets time pass; without one only the dialog's clock moves.
     using Wait = std::function<void(std::chrono::milliseconds, ui::headless::HeadlessDialogHost&)>;
     void setWait(Wait wait) { m_wait = std::move(wait); }
+    // The list the program is started with: opened before the script's first command.
+    void setArgument(std::string path) { m_argument = std::move(path); }
 
     // After the dialog has gone: the state as it was when it ended, and the events since.
     void printFinalAccount();
@@ -45,6 +48,7 @@ private:
     Wait m_wait;
     std::vector<std::string> m_lastState;
     int m_lineNumber = 0;
+    std::optional<std::string> m_argument;
     int m_errors = 0;
 };
 

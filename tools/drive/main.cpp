@@ -22,7 +22,7 @@
 namespace {
 
 void usage() {
-    std::cerr << "usage: sorvanti-drive [--mci=fake|real] [SCRIPT]\n";
+    std::cerr << "usage: sorvanti-drive [--mci=fake|real] [--list=LIST.uta] [SCRIPT]\n";
 }
 
 std::uint32_t startupVolume() {
@@ -44,10 +44,13 @@ std::uint32_t startupVolume() {
 int main(int argc, char** argv) {
     std::string mciKind = "fake";
     std::optional<std::string> scriptPath;
+    std::optional<std::string> listArgument;
     for (int index = 1; index < argc; ++index) {
         std::string argument = argv[index];
         if (argument.rfind("--mci=", 0) == 0) {
             mciKind = argument.substr(6);
+        } else if (argument.rfind("--list=", 0) == 0) {
+            listArgument = argument.substr(7);
         } else if (argument == "--help" || argument == "-h") {
             usage();
             return 0;
@@ -98,6 +101,8 @@ int main(int argc, char** argv) {
     drive::DriveScript driver(*script, std::cout, std::cerr, windows);
     if (realSound)
         driver.setWait([&](auto duration, auto& host) { realSound->wait(duration, host); });
+    if (listArgument)
+        driver.setArgument(*listArgument);
     windows.setInput(&driver);
     theApp.InitInstance();
     driver.printFinalAccount();

@@ -188,7 +188,7 @@ int HeadlessDialogHost::messageBox(const MessageBoxRequest& request) {
 }
 
 std::optional<std::string> HeadlessDialogHost::openFileDialog(const FileDialogRequest& request) {
-    return m_system.answerFileDialog(request);
+    return m_manager.openFile([&] { return m_system.answerFileDialog(request); });
 }
 
 void HeadlessDialogHost::deliver(const Message& message) {
@@ -245,6 +245,22 @@ void HeadlessDialogHost::click(int controlId) {
         return;
     m_focus = controlId;
     deliver(commandMessage(controlId, BN_CLICKED));
+    processPending();
+}
+
+void HeadlessDialogHost::dropFile(std::string_view path) {
+    bool taken = m_manager.acceptsFile(path);
+    m_system.log().add("drop " + account::quoted(path) + (taken ? " taken" : " refused"));
+    if (taken)
+        m_manager.fileGiven(path);
+    processPending();
+}
+
+void HeadlessDialogHost::openArgument(std::string_view path) {
+    bool taken = m_manager.acceptsFile(path, DialogManager::GivenBy::CommandLine);
+    m_system.log().add("argument " + account::quoted(path) + (taken ? " taken" : " refused"));
+    if (taken)
+        m_manager.fileGiven(path, DialogManager::GivenBy::CommandLine);
     processPending();
 }
 

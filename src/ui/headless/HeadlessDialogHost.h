@@ -90,6 +90,11 @@ public:
     void type(int controlId, std::string_view bytes);
     void press(Key key, std::optional<int> focus = {});
     void clickCloseBox();
+    // Drops a file on the window: taken as the open button's answer when the dialog takes it
+    // now, refused otherwise; the account says which.
+    void dropFile(std::string_view path);
+    // The list the program is started with, as the desktop program takes its argument.
+    void openArgument(std::string_view path);
     void sysCommand(unsigned commandId);
     // A left click at a client point: the control there takes it (a button is clicked, another
     // control gets the focus); elsewhere it is a click on the dialog's background.

@@ -3,6 +3,8 @@
 #include "ui/Message.h"
 #include "ui/headless/HeadlessDialogHost.h"
 
+#include <filesystem>
+
 namespace ui::headless {
 
 std::unique_ptr<DialogHost>
@@ -42,10 +44,24 @@ HeadlessWindowSystem::answerFileDialog(const FileDialogRequest& request) {
         answer = m_fileAnswers.front();
         m_fileAnswers.pop_front();
     }
-    m_log.add("filedialog " + account::quoted(request.title) + " " +
-              account::quoted(request.filterDescription + "|" + request.filterPattern) + " " +
-              (answer ? account::quoted(*answer) : std::string("cancel")));
-    return answer;
+    // The account shows the name as the user typed it.
+    std::string entry = "filedialog " + account::quoted(request.title) + " " +
+                        account::quoted(request.filterDescription + "|" + request.filterPattern);
+    std::optional<std::string> chosen;
+    if (answer) {
+        // The real dialog gives a full path: a name relative to the folder it opened in.
+        std::error_code error;
+        auto full = std::filesystem::absolute(*answer, error);
+        chosen = error ? *answer : full.string();
+        // It refuses a name that is not an existing file, and the user can only cancel then.
+        if (request.fileMustExist && !std::filesystem::is_regular_file(*chosen, error)) {
+            entry += " refused " + account::quoted(*answer);
+            answer.reset();
+            chosen.reset();
+        }
+    }
+    m_log.add(entry + " " + (answer ? account::quoted(*answer) : std::string("cancel")));
+    return chosen;
 }
 
 int HeadlessWindowSystem::answerDialog(const DialogTemplate& tmpl) {

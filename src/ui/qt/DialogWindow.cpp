@@ -4,17 +4,27 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QUrl>
 
 namespace ui::qt {
 
 DialogWindow::DialogWindow(QWidget* owner, DialogWindowEvents& events)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_events(events), m_windowMenu(new QMenu(this)) {}
+      m_events(events), m_windowMenu(new QMenu(this)) {
+    // A list dropped on the window opens as if chosen with the open button; children take no
+    // drops, so a drop anywhere on the window comes here.
+    setAcceptDrops(true);
+}
 
 void DialogWindow::invalidate(std::optional<QRect> area) {
     QRect rect = area ? area->intersected(this->rect()) : this->rect();
@@ -106,6 +116,46 @@ void DialogWindow::openWindowMenu(QPoint globalPosition) {
     QAction* chosen = m_windowMenu->exec(globalPosition);
     if (chosen && chosen->data().isValid())
         m_events.windowMenuChosen(chosen->data().toUInt());
+}
+
+std::optional<std::string> DialogWindow::takenFile(const QDropEvent& event) const {
+    const QMimeData* carried = event.mimeData();
+    if (!carried || !carried->hasUrls() || carried->urls().size() != 1)
+        return std::nullopt;
+    const QUrl url = carried->urls().constFirst();
+    if (!url.isLocalFile())
+        return std::nullopt;
+    // File names are bytes on this system: the ones the file system knows.
+    std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
+    if (!m_events.takesDroppedFile(path))
+        return std::nullopt;
+    return path;
+}
+
+// Refused drags leave the event ignored, which shows the "not allowed" cursor.
+void DialogWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (takenFile(*event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+// Asked again on every move: the open button may have been disabled meanwhile.
+void DialogWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (takenFile(*event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DialogWindow::dropEvent(QDropEvent* event) {
+    auto path = takenFile(*event);
+    if (!path) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    m_events.fileDropped(*path);
 }
 
 } // namespace ui::qt

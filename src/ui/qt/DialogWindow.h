@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRegion>
 #include <optional>
+#include <string>
 
 class QMenu;
 
@@ -27,6 +28,10 @@ public:
     virtual void closeRequested() = 0;
     // An entry of the window menu.
     virtual void windowMenuChosen(unsigned commandId) = 0;
+    // A file (its name as the file system knows it) dragged over the window: whether the dialog
+    // would take it now; and the file dropped, once it said yes.
+    virtual bool takesDroppedFile(const std::string& path) const = 0;
+    virtual void fileDropped(const std::string& path) = 0;
 };
 
 // The top-level window of one dialog: a fixed-size client area with the controls on it, the text
@@ -50,8 +55,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // The one local file a drag carries and the dialog takes now, if it is that.
+    std::optional<std::string> takenFile(const QDropEvent& event) const;
+
     DialogWindowEvents& m_events;
     QMenu* m_windowMenu;
     // Text drawn by the program, on a transparent layer over the client area.

@@ -179,6 +179,9 @@ int QtDialogHost::runModal() {
     m_loop = &loop;
     if (m_owner && m_system.modalObserver().dialog)
         QTimer::singleShot(0, m_window.get(), [this] { m_system.modalObserver().dialog(*this); });
+    if (!m_owner)
+        if (auto file = m_system.takeStartFile())
+            openArgument(*file);
     loop.exec(QEventLoop::DialogExec);
     m_loop = nullptr;
     m_window->hide();
@@ -392,6 +395,10 @@ int QtDialogHost::messageBox(const MessageBoxRequest& request) {
 }
 
 std::optional<std::string> QtDialogHost::openFileDialog(const FileDialogRequest& request) {
+    return m_manager.openFile([&] { return showFileDialog(request); });
+}
+
+std::optional<std::string> QtDialogHost::showFileDialog(const FileDialogRequest& request) {
     QString title = request.title.empty() ? QStringLiteral("開く") : shownText(request.title);
     QFileDialog dialog(m_window.get(), title, QDir::currentPath(), fileFilter(request));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -401,6 +408,22 @@ std::optional<std::string> QtDialogHost::openFileDialog(const FileDialogRequest&
         return std::nullopt;
     // File names are bytes on this system: give back the ones the file system knows.
     return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+bool QtDialogHost::takesDroppedFile(const std::string& path) const {
+    return m_manager.acceptsFile(path);
+}
+
+// Posted, not run inside the drop: the list's handler opens boxes and plays, which must not
+// happen while the desktop's drag is still being finished. Asked again when it arrives.
+void QtDialogHost::fileDropped(const std::string& path) {
+    QTimer::singleShot(0, m_window.get(), [this, path] { m_manager.fileGiven(path); });
+}
+
+void QtDialogHost::openArgument(const std::string& path) {
+    QTimer::singleShot(0, m_window.get(), [this, path] {
+        m_manager.fileGiven(path, DialogManager::GivenBy::CommandLine);
+    });
 }
 
 void QtDialogHost::paintRequested() {

@@ -76,6 +76,10 @@ public:
     int messageBox(const MessageBoxRequest& request) override;
     std::optional<std::string> openFileDialog(const FileDialogRequest& request) override;
 
+    // The list the program was started with: posted to the event loop, and taken there as if
+    // chosen with the open button (when that button is enabled then).
+    void openArgument(const std::string& path);
+
     // What tests and tools look at.
     DialogWindow& window() const { return *m_window; }
     QWidget* controlWidget(int controlId) const;
@@ -91,8 +95,11 @@ private:
     bool dialogKey(QKeyEvent& event) override;
     void closeRequested() override;
     void windowMenuChosen(unsigned commandId) override;
+    bool takesDroppedFile(const std::string& path) const override;
+    void fileDropped(const std::string& path) override;
 
     void deliver(const Message& message);
+    std::optional<std::string> showFileDialog(const FileDialogRequest& request);
     std::optional<int> focusedControl() const;
     QWidget* buildControl(const ControlTemplate& control);
     void addSystemEntries();

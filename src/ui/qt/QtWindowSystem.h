@@ -4,6 +4,9 @@
 
 #include <QIcon>
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
 
 class QFileDialog;
 class QMessageBox;
@@ -35,6 +38,11 @@ public:
     void setModalObserver(ModalObserver observer) { m_observer = std::move(observer); }
     const ModalObserver& modalObserver() const { return m_observer; }
 
+    // A file named on the command line: once the top-level dialog runs, it is posted to it as
+    // if chosen with its open button (see QtDialogHost::openArgument).
+    void openOnStart(std::string path) { m_startFile = std::move(path); }
+    std::optional<std::string> takeStartFile() { return std::exchange(m_startFile, std::nullopt); }
+
     // The top-level dialog's host while it exists.
     QtDialogHost* mainHost() const { return m_mainHost; }
     void forget(QtDialogHost* host);
@@ -43,6 +51,7 @@ private:
     QIcon m_icon;
     ModalObserver m_observer;
     QtDialogHost* m_mainHost = nullptr;
+    std::optional<std::string> m_startFile;
 };
 
 } // namespace ui::qt

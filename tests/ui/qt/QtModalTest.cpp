@@ -1,3 +1,4 @@
+#include "support/ScopedProcessState.h"
 #include "support/qt/QtHarness.h"
 #include "ui/qt/PendingEvents.h"
 
@@ -7,6 +8,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace qt_testing;
@@ -62,11 +64,20 @@ TEST(QtModal, TheFileDialogShowsTheRequestedTitleAndFilterAndGivesBackTheChosenP
     harness.windows().setModalObserver(observer);
     std::optional<std::string> first;
     std::optional<std::string> second = "unset";
+    // The working directory follows the chosen file, and a cancel leaves it there.
+    testing_support::ScopedWorkingDirectory restored(std::filesystem::current_path());
+    std::filesystem::path afterFirst, afterSecond;
     harness.runPlayer({[&](QtHarness::Host& host, ObservedPlayer&) {
         ui::FileDialogRequest request{"ahoahobaka!!", "曲情報ファイル(*.uta)", "*.uta", true};
         first = host.openFileDialog(request);
+        afterFirst = std::filesystem::current_path();
+        std::filesystem::current_path("/");
         second = host.openFileDialog(request);
+        afterSecond = std::filesystem::current_path();
     }});
+    EXPECT_EQ(std::filesystem::canonical(afterFirst),
+              std::filesystem::canonical(QFile::encodeName(directory.path()).toStdString()));
+    EXPECT_EQ(afterSecond, std::filesystem::path("/"));
     EXPECT_FALSE(harness.timedOut);
     EXPECT_EQ(title, "ahoahobaka!!");
     EXPECT_EQ(filters, QStringList{"曲情報ファイル(*.uta)"});
