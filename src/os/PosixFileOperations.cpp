@@ -1,5 +1,7 @@
 #include "os/PosixFileOperations.h"
 
+#include "os/RegularFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -68,9 +70,10 @@ bool copyContents(int from, int to) {
 bool PosixFileOperations::copyFileNoOverwrite(std::string_view source, std::string_view target) {
     std::string sourcePath(source);
     std::string targetPath(target);
-    FileDescriptor from(::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC));
+    // A FIFO named like the list must not block the open: only a regular file is copied.
+    FileDescriptor from(openRegularFileForReading(sourcePath));
     struct stat status {};
-    if (!from.isOpen() || ::fstat(from.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (!from.isOpen() || ::fstat(from.get(), &status) != 0)
         return false;
     // O_EXCL makes the refusal atomic: an existing target, even one that appears meanwhile, is
     // never opened for writing.

@@ -1,6 +1,7 @@
 #include "os/PosixFileOperations.h"
 
 #include "support/EditingFixtures.h"
+#include "support/Fifo.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,16 @@ TEST_F(PosixFileOperations, AMissingOrUnreadableSourceCreatesNothing) {
         EXPECT_FALSE(files.copyFileNoOverwrite(source, "temp.uta"));
         EXPECT_FALSE(fs::exists("temp.uta"));
     }
+}
+
+TEST_F(PosixFileOperations, AFifoAsSourceIsRefusedWithoutWaitingForAWriter) {
+    testing_support::makeFifo("list.uta");
+    bool copied = true;
+    EXPECT_TRUE(testing_support::returnsWithin(std::chrono::seconds(5), "list.uta", [&] {
+        copied = files.copyFileNoOverwrite("list.uta", "temp.uta");
+    }));
+    EXPECT_FALSE(copied);
+    EXPECT_FALSE(fs::exists("temp.uta"));
 }
 
 TEST_F(PosixFileOperations, DeletesAFileAndReportsWhatWasNotThere) {
