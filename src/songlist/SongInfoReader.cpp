@@ -54,6 +54,7 @@ void CSongInfoReader::open(const std::string& path) {
     // Checked without blocking first: opening a FIFO named like the list would wait for a writer.
     int fd = os::openRegularFileForReading(path);
     if (fd < 0) {
+        m_systemError = errno;
         m_stream.setstate(std::ios::failbit);
         return;
     }
@@ -71,9 +72,10 @@ void CSongInfoReader::open(const std::string& path) {
     }
     ::close(fd);
     // Binary: the bytes are read as they are; CR counts as whitespace like any line end.
-    if (!m_file.open(path, std::ios::in | std::ios::binary))
+    if (!m_file.open(path, std::ios::in | std::ios::binary)) {
+        m_systemError = errno;
         m_stream.setstate(std::ios::failbit);
-    else if (starts("\xEF\xBB\xBF", 3))
+    } else if (starts("\xEF\xBB\xBF", 3))
         m_stream.seekg(3);
 }
 
@@ -85,6 +87,7 @@ void CSongInfoReader::ReadUtf16(int fd, bool bigEndian) {
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
+            m_systemError = errno;
             m_stream.setstate(std::ios::failbit);
             return;
         }
@@ -96,6 +99,7 @@ void CSongInfoReader::ReadUtf16(int fd, bool bigEndian) {
     auto converted = text::utf16ToUtf8(bytes, bigEndian ? text::ByteOrder::BigEndian
                                                         : text::ByteOrder::LittleEndian);
     if (!converted) {
+        m_systemError = EILSEQ; // not UTF-16 after all
         m_stream.setstate(std::ios::failbit);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -56,6 +57,9 @@ public:
     bool failed() const { return m_stream.fail(); }
     // A read error (not the end of the file).
     bool bad() const { return m_stream.bad(); }
+    // The system's error number for why the open failed or a read went bad (EIO when the stream
+    // does not say), for the message that names the list; 0 while nothing failed that way.
+    int systemError() const { return m_systemError != 0 || !bad() ? m_systemError : EIO; }
 
     // The record as one line, "%d %s %d": number, title and length with single blanks and the
     // whole title. The list box shows it; the change check after editing compares it.
@@ -75,6 +79,7 @@ private:
     std::filebuf m_file;
     std::stringbuf m_converted;
     std::istream m_stream{&m_file};
+    int m_systemError = 0;
 };
 
 // The value of an integer token: an optional sign and decimal digits, up to the first other
