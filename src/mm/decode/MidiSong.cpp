@@ -12,7 +12,7 @@ namespace {
 // Events of the whole song, all tracks together: more would be a hostile file (a long real song
 // has a few hundred thousand). With the compact store below, an open then costs at most about
 // 32 bytes per event (a track's entry and the song's), whatever the number of tracks.
-constexpr std::size_t kMaxEvents = 4'000'000;
+constexpr std::size_t kMaxEvents = 2'000'000;
 // MCI positions are 32-bit milliseconds: a song must end within them (49.7 days). Far-off events
 // would otherwise make frame counts that overflow.
 constexpr long double kMaxSeconds = 4294967.295L;

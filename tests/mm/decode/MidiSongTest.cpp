@@ -96,10 +96,10 @@ Bytes denseTrack(std::size_t events) {
 }
 
 TEST(MidiSong, TheEventBudgetCoversAllTracksTogether) {
-    // Five tracks well within the budget each, past it together (4.25 million events).
+    // Five tracks well within the budget each, past it together (2.25 million events).
     std::string error;
     EXPECT_FALSE(
-        parseMidiSong(midiFile(1, std::vector<Bytes>(5, denseTrack(850'000))), kRate, error));
+        parseMidiSong(midiFile(1, std::vector<Bytes>(5, denseTrack(450'000))), kRate, error));
     EXPECT_EQ(error, "too many events");
     // Within the budget together: every event is kept, merged in time order.
     error.clear();
