@@ -182,6 +182,15 @@ bool writeMidiSeeds(const std::string& directory) {
     rmid.insert(rmid.end(), smf.begin(), smf.end());
     if (smf.size() % 2)
         rmid.push_back(0);
+    // Sixteen tracks of dense running-status events at the same ticks: the song's event budget
+    // counts them all, and the merge puts the earlier track first at equal ticks.
+    Bytes dense{0x00, 0xC0, 0x00};
+    for (std::uint8_t event = 1; event < 64; ++event)
+        dense.insert(dense.end(), {static_cast<std::uint8_t>(event % 2), event});
+    dense.insert(dense.end(), {0x00, 0xFF, 0x2F, 0x00});
+    written = writeBytes(in(directory, "many-tracks.mid"),
+                         midiFile(1, 96, std::vector<Bytes>(16, dense))) &&
+              written;
     return writeBytes(in(directory, "rmid.rmi.mid"), rmid) && written;
 }
 

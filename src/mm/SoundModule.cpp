@@ -1,7 +1,10 @@
 #include "mm/SoundModule.h"
 
+#include <cerrno>
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 // Set by the build: the program's version, where the installed module lies relative to the
 // installed program, and the build tree with the module it builds.
@@ -26,7 +29,33 @@ bool isInside(const std::filesystem::path& path, const std::filesystem::path& fo
     return !relative.empty() && *relative.begin() != "..";
 }
 
+// Why the file or folder could be changed by someone other than root or this user, if it could.
+std::optional<std::string> writableByOthers(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return path.string() + ": " + std::system_category().message(errno);
+    if (status.st_uid != 0 && status.st_uid != ::geteuid())
+        return path.string() + " belongs to another user (uid " + std::to_string(status.st_uid) +
+               ")";
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return path.string() + " is writable by " +
+               ((status.st_mode & S_IWOTH) != 0 ? "others" : "its group");
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<std::string> untrustedSoundModule(const std::filesystem::path& path) {
+    std::error_code failed;
+    auto resolved = std::filesystem::canonical(path, failed);
+    if (failed)
+        return path.string() + ": " + failed.message();
+    auto folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    for (const auto& checked : {folder, resolved.parent_path(), resolved})
+        if (auto reason = writableByOthers(checked))
+            return reason;
+    return std::nullopt;
+}
 
 std::vector<std::filesystem::path> soundModuleCandidates(const std::filesystem::path& program) {
     std::vector<std::filesystem::path> candidates;
@@ -43,6 +72,10 @@ std::vector<std::filesystem::path> soundModuleCandidates(const std::filesystem::
 }
 
 std::unique_ptr<MciService> loadSoundModule(const std::filesystem::path& path, std::string& error) {
+    if (auto reason = untrustedSoundModule(path)) {
+        error = "the sound module is not loaded: " + *reason;
+        return nullptr;
+    }
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* reason = dlerror();

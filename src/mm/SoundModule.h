@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,14 @@ inline constexpr const char* kSoundModuleFileName = "sorvanti-sound.so";
 // (BINDIR/../lib/sorvanti/), then, for a program inside the build tree, the tree's own module.
 std::vector<std::filesystem::path> soundModuleCandidates(const std::filesystem::path& program);
 
+// Why the module at `path` must not be loaded, or nothing when it may: the module and its folder
+// (also those a symbolic link leads to) must be owned by root or by this user and writable by
+// nobody else, as usual for code a program loads from beside itself; otherwise another user who
+// can write there could plant code that runs as this user.
+std::optional<std::string> untrustedSoundModule(const std::filesystem::path& path);
+
 // Loads the module at `path` (kept loaded for the life of the process) and makes its service on
-// this program's host table.
+// this program's host table. A module untrustedSoundModule refuses is never opened.
 std::unique_ptr<MciService> loadSoundModule(const std::filesystem::path& path, std::string& error);
 
 // The same for the running program (/proc/self/exe), from the first candidate that exists.

@@ -1,6 +1,9 @@
 #include "os/PosixFileOperations.h"
 
+#include "os/RegularFile.h"
+
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -33,6 +36,9 @@ private:
     int m_fd;
 };
 
+// Where a copy failed, for the message: reading the source or writing the target.
+enum class Side { Source, Target };
+
 bool writeAll(int fd, const char* bytes, std::size_t length) {
     while (length > 0) {
         auto written = ::write(fd, bytes, length);
@@ -47,19 +53,22 @@ bool writeAll(int fd, const char* bytes, std::size_t length) {
     return true;
 }
 
-bool copyContents(int from, int to) {
+bool copyContents(int from, int to, Side& failed) {
     char buffer[64 * 1024];
     while (true) {
         auto got = ::read(from, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
+            failed = Side::Source;
             return false;
         }
         if (got == 0)
             return true;
-        if (!writeAll(to, buffer, static_cast<std::size_t>(got)))
+        if (!writeAll(to, buffer, static_cast<std::size_t>(got))) {
+            failed = Side::Target;
             return false;
+        }
     }
 }
 
@@ -68,26 +77,40 @@ bool copyContents(int from, int to) {
 bool PosixFileOperations::copyFileNoOverwrite(std::string_view source, std::string_view target) {
     std::string sourcePath(source);
     std::string targetPath(target);
-    FileDescriptor from(::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC));
+    // A FIFO named like the list must not block the open: only a regular file is copied.
+    FileDescriptor from(openRegularFileForReading(sourcePath));
     struct stat status {};
-    if (!from.isOpen() || ::fstat(from.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
+    if (!from.isOpen() || ::fstat(from.get(), &status) != 0)
+        return fail(source, errno);
     // O_EXCL makes the refusal atomic: an existing target, even one that appears meanwhile, is
     // never opened for writing.
     FileDescriptor to(
         ::open(targetPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, status.st_mode & 0777));
     if (!to.isOpen())
-        return false;
-    bool copied = copyContents(from.get(), to.get());
-    copied = to.close() && copied;
-    if (!copied)
+        return fail(target, errno);
+    Side failed = Side::Target;
+    bool copied = copyContents(from.get(), to.get(), failed);
+    int error = errno;
+    if (!to.close() && copied) {
+        copied = false; // a full disk may show only here
+        failed = Side::Target;
+        error = errno;
+    }
+    if (!copied) {
         ::unlink(targetPath.c_str()); // the half-written copy is ours to remove
-    return copied;
+        return fail(failed == Side::Source ? source : target, error);
+    }
+    return true;
 }
 
 bool PosixFileOperations::deleteFile(std::string_view path) {
     std::string name(path);
-    return ::unlink(name.c_str()) == 0;
+    return ::unlink(name.c_str()) == 0 || fail(path, errno);
+}
+
+bool PosixFileOperations::fail(std::string_view file, int error) {
+    m_diagnostics << "sorvanti: " << file << ": " << std::strerror(error) << "\n";
+    return false;
 }
 
 } // namespace os

@@ -2,13 +2,26 @@
 
 #include "os/OsServices.h"
 
+#include <iostream>
+
 namespace os {
 
-// Files on the local file system through the POSIX calls.
+// Files on the local file system through the POSIX calls. Each failure is also told once on the
+// diagnostics stream as "sorvanti: FILE: the system's reason", since the player's own box has no
+// room for why.
 class PosixFileOperations : public FileOperations {
 public:
+    explicit PosixFileOperations(std::ostream& diagnostics = std::cerr)
+        : m_diagnostics(diagnostics) {}
+
     bool copyFileNoOverwrite(std::string_view source, std::string_view target) override;
     bool deleteFile(std::string_view path) override;
+
+private:
+    // Tells the failure with errno's reason and returns false.
+    bool fail(std::string_view file, int error);
+
+    std::ostream& m_diagnostics;
 };
 
 } // namespace os

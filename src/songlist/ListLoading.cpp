@@ -4,6 +4,8 @@
 #include "songlist/SongNameFit.h"
 
 #include <cstdint>
+#include <cstring>
+#include <iostream>
 #include <limits>
 #include <string>
 
@@ -54,8 +56,12 @@ void CPlayerDialog::LoadSongList() {
         unreadable = reader.bad();
         reader.close();
     }
-    if (unreadable)
+    if (unreadable) {
+        // The box has no room for why; stderr names the list and the system's reason.
+        std::cerr << "sorvanti: " << m_strListFile << ": " << std::strerror(reader.systemError())
+                  << "\n";
         messageBox("UTAファイルが開けません。", "エラー");
+    }
 
     m_sliderSeek.setRangeMin(1, ui::Redraw::No);
     std::int64_t sum = 0;

@@ -1,8 +1,12 @@
 #include "songlist/SongInfoReader.h"
 
+#include "os/RegularFile.h"
+#include "text/Utf16.h"
+
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <limits>
+#include <unistd.h>
 
 namespace {
 
@@ -47,18 +51,66 @@ CSongInfoReader::CSongInfoReader() : m_nNumber(0), m_nSeconds(0) {}
 CSongInfoReader::~CSongInfoReader() = default; // the stream closes its file
 
 void CSongInfoReader::open(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    // Checked without blocking first: opening a FIFO named like the list would wait for a writer.
+    int fd = os::openRegularFileForReading(path);
+    if (fd < 0) {
+        m_systemError = errno;
         m_stream.setstate(std::ios::failbit);
         return;
     }
+    // The mark is looked at through the descriptor, so that a file whose reads fail still shows
+    // its read error on the first ReadPair() as it always has.
+    char head[3] = {};
+    auto got = ::pread(fd, head, sizeof head, 0);
+    auto starts = [&](const char* mark, ssize_t length) {
+        return got >= length && std::memcmp(head, mark, static_cast<std::size_t>(length)) == 0;
+    };
+    if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2)) {
+        ReadUtf16(fd, head[0] == '\xFE');
+        ::close(fd);
+        return;
+    }
+    ::close(fd);
     // Binary: the bytes are read as they are; CR counts as whitespace like any line end.
-    m_stream.open(path, std::ios::in | std::ios::binary);
+    if (!m_file.open(path, std::ios::in | std::ios::binary)) {
+        m_systemError = errno;
+        m_stream.setstate(std::ios::failbit);
+    } else if (starts("\xEF\xBB\xBF", 3))
+        m_stream.seekg(3);
+}
+
+void CSongInfoReader::ReadUtf16(int fd, bool bigEndian) {
+    std::string bytes;
+    char buffer[4096];
+    for (off_t offset = 2;;) {
+        auto got = ::pread(fd, buffer, sizeof buffer, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            m_systemError = errno;
+            m_stream.setstate(std::ios::failbit);
+            return;
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        offset += got;
+    }
+    auto converted = text::utf16ToUtf8(bytes, bigEndian ? text::ByteOrder::BigEndian
+                                                        : text::ByteOrder::LittleEndian);
+    if (!converted) {
+        m_systemError = EILSEQ; // not UTF-16 after all
+        m_stream.setstate(std::ios::failbit);
+        return;
+    }
+    m_converted.str(std::move(*converted));
+    m_stream.rdbuf(&m_converted);
 }
 
 void CSongInfoReader::close() {
-    if (m_stream.is_open())
-        m_stream.close();
+    if (m_file.is_open())
+        m_file.close();
+    m_converted.str({});
 }
 
 // Reads up to the next whitespace byte, which stays unread. The stream's own calls turn a read

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <istream>
+#include <sstream>
 #include <string>
 
 // Reads a song list one key-value pair at a time.
@@ -13,6 +16,10 @@
 // "PRICE:" sets the number, the title or the length, any other key is consumed and changes
 // nothing. Bytes are taken as they are: no line-end translation (CR is whitespace anyway), no
 // code page conversion. Three pairs make one record; the caller counts them.
+//
+// Byte-order marks: a list that starts with the UTF-16 mark (little- or big-endian, as Windows
+// programs save "Unicode" text) is read as its UTF-8 conversion, and fails as unreadable when it
+// is not UTF-16 after all; the UTF-8 mark at the start of a list is skipped.
 //
 // End of file works as the list loader relies on: a value that runs up to the very end of the
 // file is applied and leaves eof() set; a value followed by whitespace is applied and leaves
@@ -37,7 +44,8 @@ public:
     CSongInfoReader& operator=(const CSongInfoReader&) = delete;
 
     // Opens the list for reading. A path that cannot be opened, or that names anything but a
-    // regular file (a directory, a device), leaves the stream failed from then on.
+    // regular file (a directory, a device, a FIFO, never waited on), leaves the stream failed
+    // from then on.
     void open(const std::string& path);
     void close();
 
@@ -49,6 +57,9 @@ public:
     bool failed() const { return m_stream.fail(); }
     // A read error (not the end of the file).
     bool bad() const { return m_stream.bad(); }
+    // The system's error number for why the open failed or a read went bad (EIO when the stream
+    // does not say), for the message that names the list; 0 while nothing failed that way.
+    int systemError() const { return m_systemError != 0 || !bad() ? m_systemError : EIO; }
 
     // The record as one line, "%d %s %d": number, title and length with single blanks and the
     // whole title. The list box shows it; the change check after editing compares it.
@@ -62,8 +73,13 @@ private:
     using Token = std::array<char, kTokenBytes>;
 
     void ReadToken(Token& token);
+    // Reads the rest of a UTF-16 list and puts its UTF-8 text in place of the file.
+    void ReadUtf16(int fd, bool bigEndian);
 
-    std::ifstream m_stream;
+    std::filebuf m_file;
+    std::stringbuf m_converted;
+    std::istream m_stream{&m_file};
+    int m_systemError = 0;
 };
 
 // The value of an integer token: an optional sign and decimal digits, up to the first other

@@ -1,8 +1,12 @@
 #include "os/PosixFileOperations.h"
 
 #include "support/EditingFixtures.h"
+#include "support/Fifo.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <sys/resource.h>
 
 namespace {
 
@@ -13,7 +17,8 @@ class PosixFileOperations : public ::testing::Test {
 protected:
     TempDirectory m_directory;
     ScopedWorkingDirectory m_inDirectory{m_directory.path()};
-    os::PosixFileOperations files;
+    std::ostringstream told;
+    os::PosixFileOperations files{told};
 };
 
 TEST_F(PosixFileOperations, CopiesBytesExactlyIntoANewFile) {
@@ -40,6 +45,60 @@ TEST_F(PosixFileOperations, AMissingOrUnreadableSourceCreatesNothing) {
     }
 }
 
+TEST_F(PosixFileOperations, AFifoAsSourceIsRefusedWithoutWaitingForAWriter) {
+    testing_support::makeFifo("list.uta");
+    bool copied = true;
+    EXPECT_TRUE(testing_support::returnsWithin(std::chrono::seconds(5), "list.uta", [&] {
+        copied = files.copyFileNoOverwrite("list.uta", "temp.uta");
+    }));
+    EXPECT_FALSE(copied);
+    EXPECT_FALSE(fs::exists("temp.uta"));
+}
+
+TEST_F(PosixFileOperations, EachFailureNamesTheFileAndTheSystemsReasonOnce) {
+    writeFile("list.uta", "No: 1");
+    writeFile("taken.uta", "the user's own");
+    fs::create_directory("folder.uta");
+    testing_support::makeFifo("fifo.uta");
+    struct Row {
+        const char* source;
+        const char* target;
+        const char* told;
+    };
+    for (const Row& row :
+         {Row{"missing.uta", "temp.uta", "sorvanti: missing.uta: No such file or directory\n"},
+          Row{"folder.uta", "temp.uta", "sorvanti: folder.uta: Is a directory\n"},
+          Row{"fifo.uta", "temp.uta", "sorvanti: fifo.uta: Invalid argument\n"},
+          Row{"list.uta", "taken.uta", "sorvanti: taken.uta: File exists\n"},
+          Row{"list.uta", "nofolder/temp.uta",
+              "sorvanti: nofolder/temp.uta: No such file or directory\n"}}) {
+        SCOPED_TRACE(row.source);
+        told.str("");
+        EXPECT_FALSE(files.copyFileNoOverwrite(row.source, row.target));
+        EXPECT_EQ(told.str(), row.told);
+    }
+    told.str("");
+    EXPECT_FALSE(files.deleteFile("temp.uta"));
+    EXPECT_EQ(told.str(), "sorvanti: temp.uta: No such file or directory\n");
+}
+
+TEST_F(PosixFileOperations, AWriteThatFailsMidwayNamesTheTargetAndLeavesNoCopy) {
+    // A file size limit stands in for a full disk: the write fails after the target exists.
+    writeFile("list.uta", std::string(64 * 1024, 'x'));
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool copied = files.copyFileNoOverwrite("list.uta", "temp.uta");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(copied);
+    EXPECT_FALSE(fs::exists("temp.uta"));
+    EXPECT_EQ(told.str(), "sorvanti: temp.uta: File too large\n");
+}
+
 TEST_F(PosixFileOperations, DeletesAFileAndReportsWhatWasNotThere) {
     writeFile("temp.uta", "x");
     fs::create_directory("folder");
@@ -48,6 +107,8 @@ TEST_F(PosixFileOperations, DeletesAFileAndReportsWhatWasNotThere) {
     EXPECT_FALSE(files.deleteFile("temp.uta"));
     EXPECT_FALSE(files.deleteFile("folder"));
     EXPECT_TRUE(fs::is_directory("folder"));
+    EXPECT_EQ(told.str(), "sorvanti: temp.uta: No such file or directory\n"
+                          "sorvanti: folder: Is a directory\n");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "account/EventLog.h"
 #include "support/DialogHarness.h"
 #include "support/EditingFixtures.h"
+#include "support/Fifo.h"
 
 #include <algorithm>
 #include <cstring>
@@ -213,6 +214,20 @@ TEST_F(ListEditingTest, ACopyThatCannotBeOpenedIsReportedAndNothingIsCompared) {
     EXPECT_FALSE(anyStartsWith(outcome.events, "box \"sorvanti\""));
     EXPECT_FALSE(contains(outcome.events, "file deleted temp.uta"));
     EXPECT_EQ(outcome.status, "削除 失敗");
+    expectNothingReloaded(outcome);
+}
+
+TEST_F(ListEditingTest, AFifoNamedLikeTheListIsNeverWaitedOn) {
+    testing_support::makeFifo("uta.uta");
+    useEditor("true");
+
+    Outcome outcome;
+    EXPECT_TRUE(testing_support::returnsWithin(std::chrono::seconds(10), "uta.uta",
+                                               [&] { outcome = editList("uta.uta"); }));
+
+    EXPECT_TRUE(contains(outcome.events, kTempBox));
+    EXPECT_EQ(outcome.status, "削除 失敗");
+    EXPECT_FALSE(fs::exists("temp.uta"));
     expectNothingReloaded(outcome);
 }
 

@@ -1,4 +1,5 @@
 #include "support/DialogHarness.h"
+#include "support/Fifo.h"
 #include "support/ScopedProcessState.h"
 #include "support/SongListText.h"
 #include "support/TempDirectory.h"
@@ -16,6 +17,8 @@ using testing_support::ScopedWorkingDirectory;
 using testing_support::TempDirectory;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr const char* kCannotOpen = "UTAファイルが開けません。";
 
@@ -203,6 +206,49 @@ TEST_F(ListLoading, ReadErrorIsReportedAndEndsTheList) {
         EXPECT_EQ(harness.windows.boxes()[0].request.text, kCannotOpen);
         EXPECT_TRUE(lines(host).empty());
         expectTotal(host, dialog, 0);
+    }});
+}
+
+TEST_F(ListLoading, EachUnreadableListIsNamedOnStderrWithTheSystemsReason) {
+    fs::create_directory(directory.path() / "folder.uta");
+    testing_support::makeFifo(directory.path() / "fifo.uta");
+    directory.write("odd.uta", "\xFF\xFEN\0o\0:");
+    struct Row {
+        std::string list;
+        std::string told;
+    };
+    const Row rows[] = {
+        {"missing.uta", "sorvanti: missing.uta: No such file or directory\n"},
+        {"folder.uta", "sorvanti: folder.uta: Is a directory\n"},
+        {"fifo.uta", "sorvanti: fifo.uta: Invalid argument\n"},
+        {"odd.uta", "sorvanti: odd.uta: Invalid or incomplete multibyte or wide character\n"},
+        {"/proc/self/mem", "sorvanti: /proc/self/mem: Input/output error\n"},
+    };
+    harness.runPlayer({[&](Host& host, CPlayerDialog&) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.list);
+            auto boxes = harness.windows.boxes().size();
+            testing::internal::CaptureStderr();
+            chooseList(host, row.list);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), row.told);
+            ASSERT_EQ(harness.windows.boxes().size(), boxes + 1);
+            EXPECT_EQ(harness.windows.boxes().back().request.text, kCannotOpen);
+        }
+    }});
+}
+
+TEST_F(ListLoading, AUtf16ListFromWindowsLoadsAsWritten) {
+    std::u16string text = u"\xFEFFNo: 1\r\nTITLE: s1.wav\r\nPRICE: 11\r\n";
+    std::string bytes;
+    for (char16_t unit : text)
+        bytes += std::string{static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+    auto list = directory.write("wide.uta", bytes);
+    harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
+        chooseList(host, list);
+        EXPECT_TRUE(harness.windows.boxes().empty());
+        EXPECT_EQ(lines(host), std::vector<std::string>{"1 s1.wav 11"});
+        EXPECT_EQ(name(dialog, 1), "s1.wav");
+        expectTotal(host, dialog, 11);
     }});
 }
 

@@ -1,5 +1,6 @@
 #include "songlist/SongInfoReader.h"
 
+#include "support/Fifo.h"
 #include "support/SongListText.h"
 #include "support/TempDirectory.h"
 
@@ -96,6 +97,56 @@ INSTANTIATE_TEST_SUITE_P(
                    {"1 a.wav 5", "2 b.wav 5"}}),
     caseName<RecordCase>);
 
+// The text in UTF-16 of the given byte order after its byte-order mark, as Windows saves it.
+std::string utf16(std::u16string_view text, bool bigEndian) {
+    std::string bytes;
+    for (char16_t unit : std::u16string(1, u'\xFEFF') + std::u16string(text)) {
+        char high = static_cast<char>(unit >> 8);
+        char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+const std::u16string kWideList = u"No: 1\r\nTITLE: haru\u6625.wav\r\nPRICE: 215\r\n"
+                                 u"No: 2\r\nTITLE: b.mid\r\nPRICE: 6";
+const std::vector<std::string> kWideRecords = {"1 haru\u6625.wav 215", "2 b.mid 6"};
+
+INSTANTIATE_TEST_SUITE_P(
+    ByteOrderMark, ReaderRecords,
+    testing::Values(
+        RecordCase{"utf8_mark_skipped", "\xEF\xBB\xBF" + kExample, kExampleRecords},
+        RecordCase{"utf8_mark_alone", "\xEF\xBB\xBF", {}},
+        RecordCase{"utf8_mark_only_at_the_start", kFirst + "\xEF\xBB\xBFNo: 2\n", {"1 a.wav 5"}},
+        RecordCase{"utf16_little_endian", utf16(kWideList, false), kWideRecords},
+        RecordCase{"utf16_big_endian", utf16(kWideList, true), kWideRecords},
+        RecordCase{"utf16_mark_alone", "\xFF\xFE", {}},
+        // An odd byte at the end is no UTF-16: unreadable rather than half a list.
+        RecordCase{"utf16_cut_inside_a_unit", utf16(kWideList, false) + "x", {}}),
+    caseName<RecordCase>);
+
+TEST(SongInfoReader, Utf16ThatIsNotUtf16FailsAtTheOpen) {
+    TempDirectory directory;
+    // A lone low surrogate; an odd byte at the end.
+    for (const std::string& bytes : {"\xFF\xFEN\0o\0\x00\xDC"s, utf16(kWideList, true) + "x"}) {
+        CSongInfoReader reader;
+        reader.open(directory.write("list.uta", bytes));
+        EXPECT_TRUE(reader.failed());
+        reader.ReadPair();
+        EXPECT_EQ(reader.m_nNumber, 0);
+    }
+}
+
+TEST(SongInfoReader, AFifoAsListFailsWithoutWaitingForAWriter) {
+    TempDirectory directory;
+    auto fifo = directory.path() / "list.uta";
+    testing_support::makeFifo(fifo);
+    CSongInfoReader reader;
+    EXPECT_TRUE(testing_support::returnsWithin(std::chrono::seconds(5), fifo,
+                                               [&] { reader.open(fifo.string()); }));
+    EXPECT_TRUE(reader.failed());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, ReaderRecords,
     testing::Values(
@@ -114,7 +165,6 @@ INSTANTIATE_TEST_SUITE_P(
                    kFirst + "No: 2\nNOTE: x\nPRICE: 6\n",
                    {"1 a.wav 5", "2 a.wav 6"}},
         RecordCase{"keyword_twice", "No: 1\nNo: 2\nPRICE: 5\n", {"2  5"}},
-        RecordCase{"byte_order_mark", "\xEF\xBB\xBF" + kFirst, {"0 a.wav 5"}},
         RecordCase{"nul_inside_title", "No: 1\nTITLE: ab\0cd\nPRICE: 5\n"s, {"1 ab 5"}}),
     caseName<RecordCase>);
 

@@ -2,22 +2,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <queue>
+#include <utility>
 
 namespace mm::decode {
 namespace {
 
-// More would be a hostile file; a long real song has a few hundred thousand.
-constexpr std::size_t kMaxEvents = 4'000'000;
+// Events of the whole song, all tracks together: more would be a hostile file (a long real song
+// has a few hundred thousand). With the compact store below, an open then costs at most about
+// 32 bytes per event (a track's entry and the song's), whatever the number of tracks.
+constexpr std::size_t kMaxEvents = 2'000'000;
 // MCI positions are 32-bit milliseconds: a song must end within them (49.7 days). Far-off events
 // would otherwise make frame counts that overflow.
 constexpr long double kMaxSeconds = 4294967.295L;
 
+// One event of a track, 16 bytes: the song's frame is worked out only in the merge.
 struct TimedEvent {
     std::uint64_t tick;
-    MidiEvent event;
+    std::uint32_t value; // microseconds per quarter note for a tempo, the sysex index for 0xF0
+    std::uint8_t status; // 0 for a tempo change or an end of track
+    std::uint8_t data1;
+    std::uint8_t data2;
     bool isTempo;
-    std::uint32_t tempo; // microseconds per quarter note
 };
+static_assert(sizeof(TimedEvent) == 16);
 
 class Reader {
 public:
@@ -109,8 +118,10 @@ std::span<const std::uint8_t> unwrapRmid(std::span<const std::uint8_t> bytes) {
     return {};
 }
 
+// `earlier` counts the events of the tracks before this one, which share the song's budget.
 bool parseTrack(std::span<const std::uint8_t> track, std::vector<TimedEvent>& out,
-                std::vector<std::vector<std::uint8_t>>& sysex, std::string& error) {
+                std::vector<std::vector<std::uint8_t>>& sysex, std::size_t earlier,
+                std::string& error) {
     Reader reader(track);
     std::uint64_t tick = 0;
     std::uint8_t running = 0;
@@ -134,7 +145,7 @@ bool parseTrack(std::span<const std::uint8_t> track, std::vector<TimedEvent>& ou
             error = "a data byte without a status";
             return false;
         }
-        if (out.size() >= kMaxEvents) {
+        if (earlier + out.size() >= kMaxEvents) {
             error = "too many events";
             return false;
         }
@@ -148,9 +159,9 @@ bool parseTrack(std::span<const std::uint8_t> track, std::vector<TimedEvent>& ou
             auto data = reader.take(length);
             if (type == 0x51 && length == 3) {
                 std::uint32_t tempo = data[0] << 16 | data[1] << 8 | data[2];
-                out.push_back({tick, {}, true, tempo == 0 ? 1u : tempo});
+                out.push_back({tick, tempo == 0 ? 1u : tempo, 0, 0, 0, true});
             } else if (type == 0x2F) {
-                out.push_back({tick, {}, false, 0}); // end of track: counts for the length
+                out.push_back({tick, 0, 0, 0, 0, false}); // end of track: counts for the length
                 return true;
             }
             continue;
@@ -166,9 +177,8 @@ bool parseTrack(std::span<const std::uint8_t> track, std::vector<TimedEvent>& ou
             if (!payload.empty() && payload.back() == 0xF7)
                 payload.pop_back();
             if (status == 0xF0 && !payload.empty()) {
-                MidiEvent event{0, 0xF0, 0, 0, static_cast<std::uint32_t>(sysex.size())};
+                out.push_back({tick, static_cast<std::uint32_t>(sysex.size()), 0xF0, 0, 0, false});
                 sysex.push_back(std::move(payload));
-                out.push_back({tick, event, false, 0});
             }
             running = 0;
             continue;
@@ -186,7 +196,7 @@ bool parseTrack(std::span<const std::uint8_t> track, std::vector<TimedEvent>& ou
             error = "a track ends inside an event";
             return false;
         }
-        out.push_back({tick, {0, status, data1, data2, 0}, false, 0});
+        out.push_back({tick, 0, status, data1, data2, false});
     }
     return true; // a track without an end-of-track event still counts
 }
@@ -211,6 +221,7 @@ std::optional<MidiSong> parseMidiSong(std::span<const std::uint8_t> bytes, int r
 
     MidiSong song;
     std::vector<std::vector<TimedEvent>> tracks;
+    std::size_t eventCount = 0;
     while (tracks.size() < trackCount && reader.left() >= 8) {
         bool isTrack = reader.tag("MTrk");
         if (!isTrack)
@@ -225,8 +236,10 @@ std::optional<MidiSong> parseMidiSong(std::span<const std::uint8_t> bytes, int r
         if (!isTrack)
             continue;
         tracks.emplace_back();
-        if (!parseTrack(body, tracks.back(), song.sysex, error))
+        if (!parseTrack(body, tracks.back(), song.sysex, eventCount, error))
             return std::nullopt;
+        tracks.back().shrink_to_fit(); // the growth's slack would outlive the parse
+        eventCount += tracks.back().size();
     }
     if (tracks.empty() || (tracks.size() < trackCount && format != 0)) {
         error = "the file is cut short";
@@ -234,22 +247,17 @@ std::optional<MidiSong> parseMidiSong(std::span<const std::uint8_t> bytes, int r
     }
 
     // Format 2 tracks are independent songs: play them one after another.
-    std::vector<TimedEvent> merged;
-    std::uint64_t trackStart = 0;
-    for (auto& track : tracks) {
-        std::uint64_t last = 0;
-        for (auto& timed : track) {
-            if (format == 2)
+    if (format == 2) {
+        std::uint64_t trackStart = 0;
+        for (auto& track : tracks) {
+            std::uint64_t last = 0;
+            for (auto& timed : track) {
                 timed.tick += trackStart;
-            last = std::max(last, timed.tick);
-        }
-        if (format == 2)
+                last = std::max(last, timed.tick);
+            }
             trackStart = last;
-        merged.insert(merged.end(), track.begin(), track.end());
+        }
     }
-    std::stable_sort(merged.begin(), merged.end(),
-                     [](const TimedEvent& a, const TimedEvent& b) { return a.tick < b.tick; });
-
     // Ticks to frames through the tempo map (or a fixed SMPTE rate).
     const bool smpte = division & 0x8000u;
     long double ticksPerSecond = 0;
@@ -270,7 +278,21 @@ std::optional<MidiSong> parseMidiSong(std::span<const std::uint8_t> bytes, int r
     auto toFrame = [&](long double at) {
         return static_cast<std::int64_t>(std::llround(at * rate));
     };
-    for (const auto& timed : merged) {
+    // Each track is in time order, so merging them (the earlier track first at equal ticks) puts
+    // the whole song in time order without a sorted copy of every event.
+    using Cursor = std::pair<std::uint64_t, std::size_t>; // tick, track
+    std::priority_queue<Cursor, std::vector<Cursor>, std::greater<>> next;
+    std::vector<std::size_t> position(tracks.size(), 0);
+    for (std::size_t track = 0; track < tracks.size(); ++track)
+        if (!tracks[track].empty())
+            next.emplace(tracks[track].front().tick, track);
+    song.events.reserve(eventCount);
+    while (!next.empty()) {
+        std::size_t track = next.top().second;
+        next.pop();
+        const TimedEvent& timed = tracks[track][position[track]];
+        if (++position[track] < tracks[track].size())
+            next.emplace(tracks[track][position[track]].tick, track);
         auto delta = static_cast<long double>(timed.tick - lastTick);
         seconds += smpte ? delta / ticksPerSecond : delta * tempo / (1e6L * division);
         lastTick = timed.tick;
@@ -279,15 +301,14 @@ std::optional<MidiSong> parseMidiSong(std::span<const std::uint8_t> bytes, int r
             return std::nullopt;
         }
         if (timed.isTempo) {
-            tempo = timed.tempo;
+            tempo = timed.value;
             continue;
         }
         song.lengthFrames = toFrame(seconds);
-        if (timed.event.status == 0)
+        if (timed.status == 0)
             continue;
-        MidiEvent event = timed.event;
-        event.frame = song.lengthFrames;
-        song.events.push_back(event);
+        song.events.push_back({song.lengthFrames, timed.status, timed.data1, timed.data2,
+                               timed.status == 0xF0 ? timed.value : 0});
     }
     return song;
 }

@@ -1,7 +1,11 @@
 #include "mm/decode/SynthPool.h"
 
+#include "os/RegularFile.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fluidsynth.h>
 #include <iostream>
 #include <unistd.h>
@@ -20,8 +24,22 @@ void silenceLibrary() {
     });
 }
 
+// FluidSynth opens the file itself and would block on a FIFO: only a regular file is offered.
 bool readable(const std::string& path) {
-    return ::access(path.c_str(), R_OK) == 0;
+    return os::isReadableRegularFile(path);
+}
+
+// Why no SoundFont is there: the one the user named and why it cannot be read, or the packages
+// that bring one.
+std::string noSoundFontReason() {
+    const char* configured = std::getenv("SORVANTI_SOUNDFONT");
+    if (configured && *configured && !readable(configured)) {
+        int reason = errno;
+        return "cannot read the SoundFont " + std::string(configured) +
+               " named by SORVANTI_SOUNDFONT: " + std::strerror(reason);
+    }
+    return "no General MIDI SoundFont found (install timgm6mb-soundfont or set "
+           "SORVANTI_SOUNDFONT)";
 }
 
 } // namespace
@@ -55,8 +73,7 @@ bool SynthPool::create(int rate, Idle& made, std::string& error) {
     silenceLibrary();
     auto path = soundFontPath();
     if (!path) {
-        error = "no General MIDI SoundFont found (install timgm6mb-soundfont or set "
-                "SORVANTI_SOUNDFONT)";
+        error = noSoundFontReason();
         return false;
     }
     fluid_settings_t* settings = new_fluid_settings();
@@ -73,7 +90,7 @@ bool SynthPool::create(int rate, Idle& made, std::string& error) {
         if (synth)
             delete_fluid_synth(synth);
         delete_fluid_settings(settings);
-        error = "cannot load the SoundFont " + *path;
+        error = "cannot load the SoundFont " + *path + ": FluidSynth does not understand it";
         return false;
     }
     made = {settings, synth, rate};

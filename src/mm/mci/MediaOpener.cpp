@@ -5,6 +5,9 @@
 #include "mm/decode/Mpg123Decoder.h"
 #include "mm/decode/SndfileDecoder.h"
 #include "mm/mci/MciVerbTable.h"
+#include "os/RegularFile.h"
+
+#include <cerrno>
 
 namespace mm::mci {
 
@@ -30,6 +33,11 @@ DeviceType deviceTypeForContent(const std::string& path) {
 }
 
 decode::OpenedDecoder openMedia(DeviceType type, const std::string& path, int rate) {
+    // The libraries open the file themselves and would block on a FIFO or a device named like a
+    // song: anything that exists but is neither a regular file nor a folder is refused here as
+    // unreadable. Missing files and folders keep the decoders' own answers.
+    if (!os::isReadableRegularFile(path) && errno == EINVAL)
+        return {nullptr, decode::OpenError::Unreadable, "not a regular file"};
     switch (type) {
     case DeviceType::WaveAudio:
         return decode::SndfileDecoder::open(path);

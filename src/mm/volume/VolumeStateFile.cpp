@@ -1,5 +1,7 @@
 #include "mm/volume/VolumeStateFile.h"
 
+#include "os/RegularFile.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -32,7 +34,38 @@ bool writeAll(int descriptor, std::string_view bytes) {
     return true;
 }
 
+// The name mkstemp gives a temporary beside the state file: the state file's name, a dot and six
+// letters or digits.
+bool isOurTemporaryName(const std::string& name, const std::string& stateName) {
+    if (name.size() != stateName.size() + 7 || name.compare(0, stateName.size(), stateName) != 0 ||
+        name[stateName.size()] != '.')
+        return false;
+    for (std::size_t at = stateName.size() + 1; at < name.size(); ++at) {
+        char c = name[at];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+void removeStaleTemporaries(const std::filesystem::path& file,
+                            std::filesystem::file_time_type::duration minimumAge) {
+    std::error_code code;
+    auto now = std::filesystem::file_time_type::clock::now();
+    std::string stateName = file.filename().string();
+    for (std::filesystem::directory_iterator entry(file.parent_path(), code), end;
+         !code && entry != end; entry.increment(code)) {
+        std::string name = entry->path().filename().string();
+        std::error_code statusCode;
+        if (!isOurTemporaryName(name, stateName) || !entry->is_regular_file(statusCode))
+            continue;
+        auto written = entry->last_write_time(statusCode);
+        if (!statusCode && now - written >= minimumAge)
+            std::filesystem::remove(entry->path(), statusCode);
+    }
+}
 
 std::optional<std::filesystem::path> volumeStateFile(const char* xdgStateHome, const char* home) {
     std::filesystem::path base;
@@ -69,7 +102,8 @@ std::optional<std::uint32_t> parseVolumeState(std::string_view text) {
 }
 
 StateRead readVolumeState(const std::filesystem::path& file, std::uint32_t& packed) {
-    int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO or device at the state file must not stop the program before its window shows.
+    int descriptor = os::openRegularFileForReading(file.string());
     if (descriptor < 0)
         return errno == ENOENT || errno == ENOTDIR ? StateRead::Missing : StateRead::Unreadable;
     char buffer[kMaxStateBytes + 1];
@@ -128,6 +162,7 @@ bool writeVolumeState(const std::filesystem::path& file, std::uint32_t packed, s
         ::unlink(temporary.c_str());
         return false;
     }
+    removeStaleTemporaries(file, kStaleTemporaryAge);
     return true;
 }
 

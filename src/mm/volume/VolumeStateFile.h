@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -25,7 +26,19 @@ StateRead readVolumeState(const std::filesystem::path& file, std::uint32_t& pack
 
 // Creates the directory if needed and replaces the file in one step (a temporary file in the
 // same directory renamed over it), so a reader sees the old value or the new one, never a part.
-// False with the reason in error.
+// After a save, temporaries that a killed save left behind are removed. False with the reason in
+// error.
 bool writeVolumeState(const std::filesystem::path& file, std::uint32_t packed, std::string& error);
+
+// A save holds its temporary for microseconds, so one untouched for this long belongs to a save
+// that was killed, never to a save of another instance still running. Age is the rule rather than
+// asking whether a live process holds the file: no portable call answers that, and a walk of
+// /proc on every step of a trackbar drag would cost more than the save.
+inline constexpr std::chrono::minutes kStaleTemporaryAge{10};
+
+// Removes the state file's own temporaries (its name, a dot and six letters or digits, as mkstemp
+// makes them) last written at least minimumAge ago; nothing else in the folder is touched.
+void removeStaleTemporaries(const std::filesystem::path& file,
+                            std::filesystem::file_time_type::duration minimumAge);
 
 } // namespace mm::volume

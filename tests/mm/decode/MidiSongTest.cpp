@@ -84,6 +84,31 @@ void PrintTo(const BadFile& row, std::ostream* out) {
     *out << row.name;
 }
 
+// A track of `events` program changes in running status, two bytes each: the densest a file can
+// be, and what a hostile file uses to make an open cost much more than its size.
+Bytes denseTrack(std::size_t events) {
+    Bytes track{0x00, 0xC0, 0x00};
+    track.reserve(events * 2 + 4);
+    for (std::size_t event = 1; event < events; ++event)
+        track.insert(track.end(), {0x00, 0x01});
+    track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
+    return track;
+}
+
+TEST(MidiSong, TheEventBudgetCoversAllTracksTogether) {
+    // Five tracks well within the budget each, past it together (2.25 million events).
+    std::string error;
+    EXPECT_FALSE(
+        parseMidiSong(midiFile(1, std::vector<Bytes>(5, denseTrack(450'000))), kRate, error));
+    EXPECT_EQ(error, "too many events");
+    // Within the budget together: every event is kept, merged in time order.
+    error.clear();
+    auto song = parseMidiSong(midiFile(1, std::vector<Bytes>(3, denseTrack(1'000))), kRate, error);
+    ASSERT_TRUE(song) << error;
+    EXPECT_EQ(song->events.size(), 3'000u);
+    EXPECT_EQ(song->lengthFrames, 0);
+}
+
 class RefusesBadFile : public testing::TestWithParam<BadFile> {};
 
 TEST_P(RefusesBadFile, WithAReason) {

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +56,52 @@ TEST(SoundModule, FilesThatAreNotTheModuleAreRefusedWithTheReason) {
         std::string error;
         EXPECT_EQ(mm::loadSoundModule(path, error), nullptr) << path;
         EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
+}
+
+// The module copied into a folder of the test, with the given modes and owner.
+TEST(SoundModule, AModuleOthersCouldHaveWrittenIsRefusedBeforeItIsOpened) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        mode_t moduleMode;
+        bool otherOwner;
+        const char* reason; // empty: trusted
+    };
+    const Case cases[] = {
+        {"private", 0755, 0644, false, ""},
+        {"folder_writable_by_others", 0777, 0644, false, "is writable by others"},
+        {"folder_writable_by_group", 0775, 0644, false, "is writable by its group"},
+        {"module_writable_by_group", 0755, 0664, false, "is writable by its group"},
+        {"module_of_another_user", 0755, 0644, true, "belongs to another user (uid 4242)"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        testing_support::TempDirectory directory;
+        auto folder = directory.path() / "lib";
+        fs::create_directory(folder);
+        auto module = folder / mm::kSoundModuleFileName;
+        fs::copy_file(SORVANTI_SOUND_MODULE, module);
+        ASSERT_EQ(::chmod(module.c_str(), test.moduleMode), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), test.folderMode), 0);
+        if (test.otherOwner && ::lchown(module.c_str(), 4242, 4242) != 0)
+            GTEST_SKIP() << "only root can give a file to another user";
+        // A symbolic link from a private folder leads to the same checks.
+        auto link = directory.path() / "link.so";
+        fs::create_symlink(module, link);
+        for (const auto& path : {module, link}) {
+            auto reason = mm::untrustedSoundModule(path);
+            if (*test.reason == '\0') {
+                EXPECT_EQ(reason, std::nullopt) << *reason;
+                continue;
+            }
+            ASSERT_TRUE(reason) << path;
+            EXPECT_NE(reason->find(test.reason), std::string::npos) << *reason;
+            std::string error;
+            EXPECT_EQ(mm::loadSoundModule(path, error), nullptr);
+            EXPECT_EQ(error, "the sound module is not loaded: " + *reason);
+        }
     }
 }
 

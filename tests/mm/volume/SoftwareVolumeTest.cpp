@@ -3,6 +3,7 @@
 #include "mm/OutputVolume.h"
 #include "mm/volume/VolumeStateFile.h"
 #include "mm/volume/WaveOutVolumeFactory.h"
+#include "support/Fifo.h"
 #include "support/ScopedProcessState.h"
 #include "support/TempDirectory.h"
 
@@ -112,6 +113,57 @@ TEST_F(SoftwareVolumeTest, UnreadableFileStartsAtFullVolume) {
     SoftwareVolume volume(stateFile, diagnostics);
     EXPECT_EQ(get(volume), 0xFFFFFFFFu);
     EXPECT_NE(diagnostics.str().find("cannot read"), std::string::npos);
+}
+
+TEST_F(SoftwareVolumeTest, AFifoAtTheStateFileIsUnreadableAndNeverWaitedOn) {
+    fs::create_directories(stateFile.parent_path());
+    fs::path fifo = directory() / "fifo";
+    testing_support::makeFifo(fifo);
+    for (bool throughLink : {false, true}) {
+        SCOPED_TRACE(throughLink ? "symbolic link to a FIFO" : "FIFO");
+        fs::remove(stateFile);
+        if (throughLink)
+            fs::create_symlink(fifo, stateFile);
+        else
+            testing_support::makeFifo(stateFile);
+        std::ostringstream told;
+        std::uint32_t packed = 0;
+        EXPECT_TRUE(testing_support::returnsWithin(std::chrono::seconds(5), stateFile, [&] {
+            SoftwareVolume volume(stateFile, told);
+            packed = get(volume);
+        }));
+        EXPECT_EQ(packed, 0xFFFFFFFFu);
+        EXPECT_NE(told.str().find("cannot read"), std::string::npos) << told.str();
+    }
+}
+
+TEST_F(SoftwareVolumeTest, ASaveRemovesOnlyItsOwnStaleTemporaries) {
+    fs::create_directories(stateFile.parent_path());
+    auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    struct Row {
+        const char* name;
+        bool old;
+        bool removed;
+    };
+    const Row rows[] = {
+        {"volume.Ab3xZ9", true, true},   // left by a killed save
+        {"volume.Qw12er", false, false}, // maybe a save of another instance under way
+        {"volume.Ab3xZ", true, false},   // not the pattern: five letters
+        {"volume.Ab3xZ9x", true, false}, // seven
+        {"volume.Ab-xZ9", true, false},  // a character mkstemp never uses
+        {"volumes.Ab3xZ9", true, false}, // another file's name
+        {"other.Ab3xZ9", true, false},
+    };
+    for (const Row& row : rows) {
+        testing_support::writeFile(stateFile.parent_path() / row.name, "0x12345678\n");
+        if (row.old)
+            fs::last_write_time(stateFile.parent_path() / row.name, old);
+    }
+    SoftwareVolume volume(stateFile, diagnostics);
+    volume.setVolume(0x00010002);
+    for (const Row& row : rows)
+        EXPECT_EQ(fs::exists(stateFile.parent_path() / row.name), !row.removed) << row.name;
+    EXPECT_EQ(stateFileText(), "0x00010002\n");
 }
 
 TEST_F(SoftwareVolumeTest, UnwritableStateDirectoryStillSetsTheVolumeAndSaysSoOnce) {

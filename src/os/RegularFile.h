@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace os {
+
+// Opens a file for reading only when it is a regular file, without ever blocking: a FIFO, a
+// device or a folder named like a list, a song, a SoundFont or a state file would otherwise hang
+// the open or the first read. Returns the descriptor (close-on-exec, in blocking mode again), or
+// -1 with errno set; anything but a regular file (also behind a symbolic link) fails with EISDIR
+// for a folder and EINVAL otherwise, which callers treat as they treat an unreadable file.
+int openRegularFileForReading(const std::string& path);
+
+// Whether openRegularFileForReading would succeed now; errno says why not. For libraries that
+// take a file name and open it themselves.
+bool isReadableRegularFile(const std::string& path);
+
+} // namespace os

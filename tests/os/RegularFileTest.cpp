@@ -1,0 +1,53 @@
+#include "os/RegularFile.h"
+
+#include "support/Fifo.h"
+#include "support/TempDirectory.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDirectory;
+
+TEST(RegularFile, OpensARegularFileForOrdinaryBlockingReads) {
+    TempDirectory folder;
+    auto path = folder.write("list.uta", "No: 1");
+    int fd = os::openRegularFileForReading(path);
+    ASSERT_GE(fd, 0);
+    char bytes[8] = {};
+    EXPECT_EQ(::read(fd, bytes, sizeof bytes), 5);
+    EXPECT_STREQ(bytes, "No: 1");
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    ::close(fd);
+}
+
+TEST(RegularFile, RefusesEverythingElseWithoutBlocking) {
+    TempDirectory folder;
+    fs::path fifo = folder.path() / "fifo";
+    testing_support::makeFifo(fifo);
+    fs::create_directory(folder.path() / "folder");
+    fs::create_symlink(fifo, folder.path() / "link");
+    struct Row {
+        const char* name;
+        int error;
+    };
+    for (const Row& row : {Row{"fifo", EINVAL}, Row{"link", EINVAL}, Row{"folder", EISDIR},
+                           Row{"missing", ENOENT}}) {
+        SCOPED_TRACE(row.name);
+        int fd = 0;
+        int error = 0;
+        EXPECT_TRUE(testing_support::returnsWithin(std::chrono::seconds(5), fifo, [&] {
+            fd = os::openRegularFileForReading((folder.path() / row.name).string());
+            error = errno;
+        }));
+        EXPECT_EQ(fd, -1);
+        EXPECT_EQ(error, row.error);
+        EXPECT_FALSE(os::isReadableRegularFile((folder.path() / row.name).string()));
+    }
+}
+
+} // namespace
