@@ -215,22 +215,24 @@ TEST_F(ListLoading, EachUnreadableListIsNamedOnStderrWithTheSystemsReason) {
     directory.write("odd.uta", "\xFF\xFEN\0o\0:");
     struct Row {
         std::string list;
-        std::string told;
+        std::string reason;
     };
     const Row rows[] = {
-        {"missing.uta", "sorvanti: missing.uta: No such file or directory\n"},
-        {"folder.uta", "sorvanti: folder.uta: Is a directory\n"},
-        {"fifo.uta", "sorvanti: fifo.uta: Invalid argument\n"},
-        {"odd.uta", "sorvanti: odd.uta: Invalid or incomplete multibyte or wide character\n"},
-        {"/proc/self/mem", "sorvanti: /proc/self/mem: Input/output error\n"},
+        {directory.file("missing.uta"), "No such file or directory"},
+        {directory.file("folder.uta"), "Is a directory"},
+        {directory.file("fifo.uta"), "Invalid argument"},
+        {directory.file("odd.uta"), "Invalid or incomplete multibyte or wide character"},
+        {"/proc/self/mem", "Input/output error"},
     };
     harness.runPlayer({[&](Host& host, CPlayerDialog&) {
         for (const Row& row : rows) {
             SCOPED_TRACE(row.list);
             auto boxes = harness.windows.boxes().size();
             testing::internal::CaptureStderr();
-            chooseList(host, row.list);
-            EXPECT_EQ(testing::internal::GetCapturedStderr(), row.told);
+            // Named on the command line: the open dialog would refuse a missing file at once.
+            host.openArgument(row.list);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                      "sorvanti: " + row.list + ": " + row.reason + "\n");
             ASSERT_EQ(harness.windows.boxes().size(), boxes + 1);
             EXPECT_EQ(harness.windows.boxes().back().request.text, kCannotOpen);
         }
