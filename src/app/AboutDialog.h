@@ -6,8 +6,10 @@
 #include <vector>
 
 // The about box's template, template 100 with its second line saying which output plays the
-// sound, so that a user without a sound device learns there why nothing is heard. Each about box
-// holds its own copy; it is built before the dialog that refers to it and outlives it.
+// sound, which volume the sliders move and why MIDI songs cannot play, if they cannot, so that a
+// user learns there why nothing is heard. The line is wrapped and grows, with the box, to show it
+// all. Each about box holds its own copy; it is built before the dialog that refers to it and
+// outlives it.
 class AboutBoxTemplate {
 protected:
     AboutBoxTemplate();

@@ -9,6 +9,7 @@ const SoundHost& programSoundHost() {
     static const SoundHost host{
         [] { return outputVolume(); },
         [](const char* status) { setSoundStatus(status); },
+        [](const char* status) { setSoundFontStatus(status); },
     };
     return host;
 }

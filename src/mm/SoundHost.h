@@ -13,6 +13,9 @@ struct SoundHost {
     std::uint32_t (*outputVolume)();
     // Any thread. Says which output plays the program's sound ("SDL audio: PulseAudio").
     void (*setSoundStatus)(const char* status);
+    // Any thread. Says why MIDI songs cannot play (the SoundFont is missing or unreadable, and
+    // where it was looked for), for the about box.
+    void (*setSoundFontStatus)(const char* status);
 };
 
 // The program's own table: the output volume and sound status of this process.

@@ -1,8 +1,10 @@
 #include "app/AboutDialog.h"
 #include "app/PlayerApp.h"
 #include "mm/SoundStatus.h"
+#include "res/Resources.h"
 #include "support/DialogHarness.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,6 +78,66 @@ TEST(AboutBox, SecondLineTellsWhichOutputPlaysTheSound) {
     EXPECT_EQ(beforeAnySound.dialogTemplate().controls[2].text, "Linux 版 (C) 2026 Sorvanti");
     // Each about box holds its own template: the first still shows what it was built with.
     EXPECT_EQ(about.dialogTemplate().controls[2].text, "silent: no usable sound device");
+}
+
+TEST(AboutBox, SecondLineShowsTheWholeSoundStatusWrappedAndTheBoxGrowsForIt) {
+    mm::setSoundStatus("no sound: no sound module: /usr/lib/x86_64-linux-gnu/sorvanti/"
+                       "sorvanti-sound.so does not exist");
+    mm::setVolumeStatus("volume: this program's own stream (ALSA's default device is a sound "
+                        "server)");
+    mm::setSoundFontStatus("MIDI: no General MIDI SoundFont found (looked for "
+                           "/usr/share/sounds/sf2/default-GM.sf2)");
+    const std::string expected = mm::soundReport();
+    CAboutDialog about;
+    mm::setSoundStatus("");
+    mm::setVolumeStatus("");
+    mm::setSoundFontStatus("");
+    const auto& shown = about.dialogTemplate();
+    const auto& line = shown.controls[2];
+    std::string text(line.text);
+    // Everything is there, in order: the lines give the parts back but for the blanks at the
+    // breaks.
+    auto withoutBlanks = [](std::string_view from) {
+        std::string kept;
+        for (char c : from)
+            if (c != ' ' && c != '\n')
+                kept += c;
+        return kept;
+    };
+    EXPECT_EQ(withoutBlanks(text), withoutBlanks(expected)) << text;
+    auto lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+    ASSERT_GT(lines, 3);
+    // The line is as tall as its lines; the box keeps its margin below it.
+    EXPECT_EQ(line.height, lines * 8 + (lines - 1));
+    EXPECT_EQ(shown.height, line.y + line.height + 22);
+    // The rest of the layout stays: width, version, icon, OK button.
+    EXPECT_EQ(shown.width, 235);
+    for (std::size_t control : {0u, 1u, 3u}) {
+        EXPECT_EQ(shown.controls[control].y, res::aboutBoxTemplate().controls[control].y);
+        EXPECT_EQ(shown.controls[control].height, res::aboutBoxTemplate().controls[control].height);
+    }
+    EXPECT_EQ(line.width, 119);
+}
+
+TEST(AboutBox, AShortStatusKeepsTheTemplatesSize) {
+    mm::setSoundStatus("SDL audio (pulseaudio)");
+    CAboutDialog about;
+    mm::setSoundStatus("");
+    EXPECT_EQ(about.dialogTemplate().controls[2].text, "SDL audio (pulseaudio)");
+    EXPECT_EQ(about.dialogTemplate().controls[2].height, 8);
+    EXPECT_EQ(about.dialogTemplate().height, 55);
+}
+
+TEST(SoundReport, PartsThatAreSetJoinedInOrder) {
+    mm::setVolumeStatus("volume: ALSA mixer Master");
+    EXPECT_EQ(mm::soundReport(), "volume: ALSA mixer Master");
+    mm::setSoundStatus("SDL audio (alsa)");
+    mm::setSoundFontStatus("MIDI: no SoundFont");
+    EXPECT_EQ(mm::soundReport(), "SDL audio (alsa); volume: ALSA mixer Master; MIDI: no SoundFont");
+    mm::setSoundStatus("");
+    mm::setVolumeStatus("");
+    mm::setSoundFontStatus("");
+    EXPECT_EQ(mm::soundReport(), "");
 }
 
 } // namespace

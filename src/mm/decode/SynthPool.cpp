@@ -3,6 +3,7 @@
 #include "os/RegularFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -29,8 +30,14 @@ bool readable(const std::string& path) {
     return os::isReadableRegularFile(path);
 }
 
-// Why no SoundFont is there: the one the user named and why it cannot be read, or the packages
-// that bring one.
+// Where the system's General MIDI SoundFont may lie, in the order they are tried: the name the
+// Debian packages providing sf2-soundfont-gm agree on, then the files of the usual packages.
+constexpr std::array<const char*, 4> kSystemSoundFonts{
+    "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+    "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/soundfonts/default.sf2"};
+
+// Why no SoundFont is there: the one the user named and why it cannot be read, or where the
+// system's was looked for and the packages that bring one.
 std::string noSoundFontReason() {
     const char* configured = std::getenv("SORVANTI_SOUNDFONT");
     if (configured && *configured && !readable(configured)) {
@@ -38,8 +45,11 @@ std::string noSoundFontReason() {
         return "cannot read the SoundFont " + std::string(configured) +
                " named by SORVANTI_SOUNDFONT: " + std::strerror(reason);
     }
-    return "no General MIDI SoundFont found (install timgm6mb-soundfont or set "
-           "SORVANTI_SOUNDFONT)";
+    std::string looked;
+    for (const char* candidate : kSystemSoundFonts)
+        looked += (looked.empty() ? "" : ", ") + std::string(candidate);
+    return "no General MIDI SoundFont found (looked for " + looked +
+           "; install timgm6mb-soundfont or set SORVANTI_SOUNDFONT)";
 }
 
 } // namespace
@@ -61,12 +71,21 @@ SynthPool::~SynthPool() {
 std::optional<std::string> SynthPool::soundFontPath() {
     if (const char* configured = std::getenv("SORVANTI_SOUNDFONT"); configured && *configured)
         return readable(configured) ? std::optional<std::string>(configured) : std::nullopt;
-    for (const char* candidate :
-         {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
-          "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/soundfonts/default.sf2"})
+    for (const char* candidate : kSystemSoundFonts)
         if (readable(candidate))
             return candidate;
     return std::nullopt;
+}
+
+std::optional<std::string> SynthPool::missingSoundFont() {
+    if (soundFontPath())
+        return std::nullopt;
+    return noSoundFontReason();
+}
+
+std::string SynthPool::problem() {
+    std::lock_guard lock(m_mutex);
+    return m_problem;
 }
 
 bool SynthPool::create(int rate, Idle& made, std::string& error) {
@@ -136,9 +155,10 @@ SynthPool::Lease SynthPool::acquire(int rate, std::string& error) {
     }
     if (!chosen.synth && !create(rate, chosen, error)) {
         std::lock_guard lock(m_mutex);
-        if (!m_warned)
-            std::cerr << "sound: " << error << "\n";
-        m_warned = true;
+        // Said once, at the first MIDI song: every later one fails the same way.
+        if (m_problem.empty())
+            std::cerr << "sound: " << error << "; MIDI songs cannot play\n";
+        m_problem = error;
         return nullptr;
     }
     std::lock_guard lock(m_mutex);

@@ -30,6 +30,11 @@ public:
 
     // SORVANTI_SOUNDFONT, else the system's General MIDI SoundFont.
     static std::optional<std::string> soundFontPath();
+    // Why there is no SoundFont to load (the one named cannot be read, or none of the system's
+    // places holds one, named in the text), or nothing when there is a file to try.
+    static std::optional<std::string> missingSoundFont();
+    // Why the last synthesizer could not be made; empty while none has failed.
+    std::string problem();
 
 private:
     SynthPool() = default;
@@ -46,7 +51,7 @@ private:
     std::vector<Idle> m_idle;
     std::vector<Idle> m_lent;
     std::thread m_preload;
-    bool m_warned = false;
+    std::string m_problem; // told on stderr when first set
 };
 
 } // namespace mm::decode

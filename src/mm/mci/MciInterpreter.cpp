@@ -11,7 +11,16 @@
 namespace mm::mci {
 
 MciInterpreter::MciInterpreter(std::unique_ptr<audio::AudioSink> sink, const SoundHost& host)
-    : m_engine(std::make_unique<audio::AudioEngine>(std::move(sink), host)) {}
+    : m_host(host), m_engine(std::make_unique<audio::AudioEngine>(std::move(sink), host)) {
+    // A missing SoundFont is known before any MIDI song is tried: the about box can say so.
+    if (auto missing = decode::SynthPool::missingSoundFont())
+        reportSoundFont(*missing);
+}
+
+void MciInterpreter::reportSoundFont(const std::string& problem) const {
+    if (!problem.empty())
+        m_host.setSoundFontStatus(("MIDI: " + problem).c_str());
+}
 
 MciInterpreter::~MciInterpreter() {
     m_devices.clear(); // before the engine goes
@@ -74,6 +83,7 @@ MciError MciInterpreter::open(const MciCommand& command, std::string&,
     case decode::OpenError::NotFound:
         return MCIERR_FILE_NOT_FOUND;
     case decode::OpenError::NoSynthesizer:
+        reportSoundFont(decode::SynthPool::instance().problem());
         return MCIERR_CANNOT_LOAD_DRIVER;
     case decode::OpenError::Unreadable:
         return MCIERR_INVALID_FILE;

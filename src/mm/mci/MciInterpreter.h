@@ -45,6 +45,8 @@ public:
     MciError set(const MciCommand& command, std::string& returned, const ui::WindowRef& callback);
 
 private:
+    // Tells the host why MIDI songs cannot play, when that is known.
+    void reportSoundFont(const std::string& problem) const;
     MciDevice* find(std::string_view name);
     unsigned freeId() const;
     // A command other than play that asked for notify is told at once that it is done.
@@ -61,6 +63,7 @@ private:
         return 0;
     }
 
+    SoundHost m_host;
     std::unique_ptr<audio::AudioEngine> m_engine; // outlives the devices
     std::vector<std::unique_ptr<MciDevice>> m_devices;
 };

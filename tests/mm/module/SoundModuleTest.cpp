@@ -33,6 +33,9 @@ TEST(SoundModule, TheProgramFindsTheBuiltModuleWhichPlaysWithTheProgramsCore) {
     ASSERT_NE(mci, nullptr) << error;
     // The module's engine told the program's own sound status, which the about box shows.
     EXPECT_EQ(mm::soundStatus(), "fast (no sound)");
+    // And the SoundFont it could not find, through the same table.
+    EXPECT_EQ(mm::soundFontStatus(), "MIDI: cannot read the SoundFont /nonexistent/none.sf2 named "
+                                     "by SORVANTI_SOUNDFONT: No such file or directory");
     // Names are resolved by the program's file name resolution.
     EXPECT_EQ(mci->sendString("open missing.wav alias WaveFile", nullptr),
               mm::MCIERR_FILE_NOT_FOUND);
@@ -47,6 +50,7 @@ TEST(SoundModule, TheProgramFindsTheBuiltModuleWhichPlaysWithTheProgramsCore) {
     EXPECT_EQ(mci->sendString("close WaveFile", nullptr), 0u);
     mci.reset();
     mm::setSoundStatus("");
+    mm::setSoundFontStatus("");
 }
 
 TEST(SoundModule, FilesThatAreNotTheModuleAreRefusedWithTheReason) {
