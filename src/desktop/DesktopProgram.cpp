@@ -3,6 +3,7 @@
 #include "app/PlayerApp.h"
 #include "desktop/DesktopServices.h"
 #include "desktop/QuitSignals.h"
+#include "mm/SoundStreamIdentity.h"
 #include "res/Resources.h"
 #include "ui/WindowSystem.h"
 #include "ui/qt/QtWindowSystem.h"
@@ -142,7 +143,14 @@ int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
         return 1;
     }
 
+    // Before any thread runs (setenv is not safe beside a getenv of another thread): the sound
+    // server takes the role and icon from the environment when the sound output connects.
+    if (!std::getenv("PULSE_PROP"))
+        ::setenv("PULSE_PROP", mm::kPulseProperties, /*overwrite=*/0);
     QApplication application(argc, argv);
+    // The desktop entry the package installs (sorvanti.desktop): Wayland compositors and the
+    // desktop's sound and media controls find the program's name and icon through it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("sorvanti"));
     // Qt has taken the arguments meant for it; the rest are the player's.
     auto arguments = parseArguments(argumentList(argc, argv));
     if (!arguments.error.isEmpty())

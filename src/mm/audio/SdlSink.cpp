@@ -1,5 +1,7 @@
 #include "mm/audio/SdlSink.h"
 
+#include "mm/audio/StreamIdentity.h"
+
 #include <SDL.h>
 #include <algorithm>
 #include <alsa/asoundlib.h>
@@ -28,6 +30,7 @@ bool SdlSink::start(RenderSource& source, std::string& error) {
     // SDL would take SIGINT and SIGTERM for an event queue that nobody here reads, and the
     // program could no longer be ended with kill or Ctrl-C; the program handles them itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    announceStreamIdentity();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;
