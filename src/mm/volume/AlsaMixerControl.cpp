@@ -1,6 +1,7 @@
 #include "mm/volume/AlsaMixerControl.h"
 
 #include "mm/volume/MixerElementChoice.h"
+#include "mm/volume/QuietAlsaErrors.h"
 
 #include <alsa/asoundlib.h>
 #include <vector>
@@ -9,21 +10,6 @@ namespace mm::volume {
 namespace {
 
 constexpr const char* kMixerDevice = "default";
-
-// ALSA reports a missing card on stderr by itself; our caller says it in one line instead. The
-// handler is the library's global one, swapped only while the mixer opens at start-up.
-void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-class QuietAlsaErrors {
-public:
-    QuietAlsaErrors() : m_previous(snd_lib_error) { snd_lib_error_set_handler(ignoreAlsaError); }
-    ~QuietAlsaErrors() { snd_lib_error_set_handler(m_previous); }
-    QuietAlsaErrors(const QuietAlsaErrors&) = delete;
-    QuietAlsaErrors& operator=(const QuietAlsaErrors&) = delete;
-
-private:
-    snd_lib_error_handler_t m_previous;
-};
 
 struct MixerCloser {
     void operator()(snd_mixer_t* mixer) const { snd_mixer_close(mixer); }

@@ -1,5 +1,6 @@
 #include "mm/volume/WaveOutVolumeFactory.h"
 
+#include "mm/SoundStatus.h"
 #include "mm/volume/AlsaMixerControl.h"
 #include "mm/volume/MixerVolume.h"
 #include "mm/volume/SoftwareVolume.h"
@@ -10,6 +11,11 @@
 #include <string>
 
 namespace mm::volume {
+namespace {
+
+constexpr const char* kOwnStream = "volume: this program's own stream";
+
+} // namespace
 
 std::optional<VolumeBackend> parseVolumeBackend(std::string_view setting) {
     if (setting == "alsa")
@@ -19,17 +25,42 @@ std::optional<VolumeBackend> parseVolumeBackend(std::string_view setting) {
     return std::nullopt;
 }
 
-OpenedVolume openWaveOutVolume(const VolumeRequest& request, std::ostream& diagnostics) {
-    if (request.backend != VolumeBackend::Software) {
+const VolumeSystem& alsaVolumeSystem() {
+    static const VolumeSystem system{describeAlsaDefaultControl, openAlsaOutputControl};
+    return system;
+}
+
+VolumeBackend chooseVolumeBackend(std::optional<VolumeBackend> requested,
+                                  const std::function<AlsaControlDescription()>& describe) {
+    if (requested)
+        return *requested;
+    return isSoundServerControl(describe()) ? VolumeBackend::Software : VolumeBackend::Alsa;
+}
+
+OpenedVolume openWaveOutVolume(const VolumeRequest& request, std::ostream& diagnostics,
+                               const VolumeSystem& system) {
+    std::string why;
+    if (request.backend == VolumeBackend::Software) {
+        why = " (SORVANTI_VOLUME=software)";
+    } else if (chooseVolumeBackend(request.backend, system.describeDefaultControl) ==
+               VolumeBackend::Software) {
+        // The server's mixer would move every program's sound, and the quit buttons would put
+        // the whole desktop's volume back: the sliders move our own stream instead.
+        why = " (ALSA's default device is a sound server)";
+    } else {
         std::string error;
-        if (auto control = openAlsaOutputControl(error))
-            return {std::make_unique<MixerVolume>(std::move(control)), VolumeBackend::Alsa};
+        if (auto control = system.openMixer(error)) {
+            std::string status = "volume: ALSA mixer " + control->name();
+            return {std::make_unique<MixerVolume>(std::move(control)), VolumeBackend::Alsa,
+                    std::move(status)};
+        }
         diagnostics << "volume: " << error
                     << (request.backend ? "; SORVANTI_VOLUME=alsa cannot be used, " : "; ")
                     << "using a software volume on the program's own output\n";
+        why = " (no ALSA mixer)";
     }
     return {std::make_unique<SoftwareVolume>(request.stateFile, diagnostics),
-            VolumeBackend::Software};
+            VolumeBackend::Software, kOwnStream + why};
 }
 
 std::unique_ptr<WaveOutVolume> openWaveOutVolume() {
@@ -41,7 +72,9 @@ std::unique_ptr<WaveOutVolume> openWaveOutVolume() {
             std::cerr << "volume: SORVANTI_VOLUME=" << setting
                       << " is neither alsa nor software; choosing by itself\n";
     }
-    return openWaveOutVolume(request, std::cerr).device;
+    auto opened = openWaveOutVolume(request, std::cerr);
+    setVolumeStatus(std::move(opened.status));
+    return std::move(opened.device);
 }
 
 } // namespace mm::volume

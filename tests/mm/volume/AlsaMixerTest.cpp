@@ -29,13 +29,16 @@ TEST(AlsaMixer, WritingTheVolumeItHoldsReadsBackTheSame) {
     EXPECT_EQ(after, before);
 }
 
-TEST(VolumeFactory, ChoosesAlsaWhenTheMixerOpensElseSoftware) {
+TEST(VolumeFactory, ChoosesAlsaWhenACardsMixerOpensElseSoftware) {
     std::string error;
     bool haveMixer = openAlsaOutputControl(error) != nullptr;
+    bool soundServer = isSoundServerControl(describeAlsaDefaultControl());
     std::ostringstream diagnostics;
     auto opened = openWaveOutVolume({std::nullopt, std::nullopt}, diagnostics);
     ASSERT_TRUE(opened.device);
-    if (haveMixer) {
+    if (soundServer) {
+        EXPECT_EQ(opened.backend, VolumeBackend::Software);
+    } else if (haveMixer) {
         EXPECT_EQ(opened.backend, VolumeBackend::Alsa);
     } else {
         EXPECT_EQ(opened.backend, VolumeBackend::Software);
