@@ -12,6 +12,7 @@ SORVANTI_PACKAGES=(
   xvfb xauth clang file
   dpkg-dev lintian appstream desktop-file-utils shared-mime-info libglib2.0-bin
   dbus
+  pulseaudio pulseaudio-utils libasound2-plugins
 )
 
 sorvanti_install_packages() {
