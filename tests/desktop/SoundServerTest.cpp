@@ -21,7 +21,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -65,7 +67,38 @@ std::string ourSinkInput(const testing_support::PrivatePulseServer& pulse) {
     return {};
 }
 
-TEST(SoundServer, OurStreamIsNamedAndTheSlidersMoveItNotTheServersVolume) {
+// In the child: runs the checks, writes their failures on stderr, which the test shows, and ends
+// with 1 when there were any.
+template <typename Checks>
+[[noreturn]] void runAndReport(Checks checks) {
+    testing::TestPartResultArray results;
+    {
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+        checks(); // everything it started has ended when it returns
+    }
+    int failures = 0;
+    for (int index = 0; index < results.size(); ++index) {
+        const auto& result = results.GetTestPartResult(index);
+        if (!result.failed())
+            continue;
+        ++failures;
+        std::fprintf(stderr, "%s:%d: %s\n", result.file_name() ? result.file_name() : "",
+                     result.line_number(), result.message());
+    }
+    std::_Exit(failures == 0 ? 0 : 1);
+}
+
+// Runs `checks` in a process of its own: ALSA reads its configuration (which sends the default
+// device to the sound server's plugin only while a server runs) once per process, and SDL and
+// libpulse take the environment when they start.
+template <typename Checks>
+void inAProcessOfItsOwn(Checks checks) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(runAndReport(checks), testing::ExitedWithCode(0), "");
+}
+
+void streamOnThePrivateServer() {
     testing_support::PrivatePulseServer pulse;
     ASSERT_TRUE(pulse.ready());
     testing_support::TempDirectory directory;
@@ -125,7 +158,11 @@ TEST(SoundServer, OurStreamIsNamedAndTheSlidersMoveItNotTheServersVolume) {
     EXPECT_EQ(pulse.pactl({"get-sink-volume", pulse.kSink}), serverVolume);
 }
 
-TEST(SoundServer, PropertiesTheUserSetAreKept) {
+TEST(SoundServer, OurStreamIsNamedAndTheSlidersMoveItNotTheServersVolume) {
+    inAProcessOfItsOwn(streamOnThePrivateServer);
+}
+
+void userPropertiesOnThePrivateServer() {
     testing_support::PrivatePulseServer pulse;
     ASSERT_TRUE(pulse.ready());
     ScopedEnvironment onThePrivateServer(pulse.environment());
@@ -146,6 +183,10 @@ TEST(SoundServer, PropertiesTheUserSetAreKept) {
     }});
     EXPECT_NE(stream.find("media.role = \"game\""), std::string::npos) << stream;
     EXPECT_EQ(stream.find("application.icon_name"), std::string::npos) << stream;
+}
+
+TEST(SoundServer, PropertiesTheUserSetAreKept) {
+    inAProcessOfItsOwn(userPropertiesOnThePrivateServer);
 }
 
 // The desktop entry names the program's icon and its name for Wayland and the desktop's sound

@@ -1,5 +1,6 @@
 #include "support/PrivatePulseServer.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -25,8 +26,12 @@ PrivatePulseServer::PrivatePulseServer() {
                                  "--load=module-null-sink sink_name=" + std::string(kSink),
                                  "--load=module-native-protocol-unix"},
         serverEnvironment);
-    ready_ = waitUntil(10s, [this] { return !server_->running() || pactl({"info"}); }) &&
-             server_->running();
+    // The socket appears once the server accepts clients; asking before that would only have
+    // pactl complain on stderr.
+    auto socket = runtime_.path() / "native";
+    ready_ =
+        waitUntil(10s, [&] { return !server_->running() || std::filesystem::exists(socket); }) &&
+        server_->running() && pactl({"info"});
     if (!ready_)
         ADD_FAILURE() << "the private PulseAudio server did not start (are the packages "
                          "pulseaudio and pulseaudio-utils installed?)";
