@@ -99,7 +99,9 @@ std::vector<std::string> wrapStatusLine(std::string_view text, int widthUnits) {
     for (std::size_t at = 0; at < text.size();) {
         auto length = characterLength(text, at);
         at += length;
-        if ((length == 1 && breaksAfter(text[at - 1])) || at == text.size()) {
+        // A slash that starts a path stays with it: "/usr/" is not broken after its first slash.
+        bool startsPath = text[at - 1] == '/' && (at == 1 || text[at - 2] == ' ');
+        if ((length == 1 && breaksAfter(text[at - 1]) && !startsPath) || at == text.size()) {
             pieces.push_back(text.substr(start, at - start));
             start = at;
         }

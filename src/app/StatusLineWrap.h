@@ -15,8 +15,8 @@ namespace app {
 int estimatedWidth(std::string_view character);
 
 // The lines, in order; joined again they give the text back but for the blanks at the breaks.
-// Breaks fall after a blank, a slash, a comma or a semicolon where one fits, else anywhere between
-// characters. Empty text gives no line.
+// Breaks fall after a blank, a slash (not one that starts a path), a comma or a semicolon where
+// one fits, else anywhere between characters. Empty text gives no line.
 std::vector<std::string> wrapStatusLine(std::string_view text, int widthUnits);
 
 } // namespace app

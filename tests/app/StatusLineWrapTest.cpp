@@ -61,6 +61,9 @@ TEST(StatusLineWrap, EveryLineFitsAndNothingIsLost) {
         // A path breaks after its slashes.
         {"no sound: /usr/lib/x86_64-linux-gnu/sorvanti/sorvanti-sound.so does not exist",
          {"no sound: /usr/lib/", "x86_64-linux-gnu/sorvanti/", "sorvanti-sound.so does not exist"}},
+        // A path goes whole to the next line rather than leave its first slash behind.
+        {"no sound: no sound module: /usr/lib/sorvanti/sorvanti-sound.so",
+         {"no sound: no sound module:", "/usr/lib/sorvanti/", "sorvanti-sound.so"}},
         // A word with no break in it is cut where the line is full.
         {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
          {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaa"}},

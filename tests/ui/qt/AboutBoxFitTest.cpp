@@ -3,9 +3,12 @@
 #include "res/Resources.h"
 #include "support/qt/QtHarness.h"
 #include "ui/DialogUnits.h"
+#include "ui/Message.h"
 #include "ui/qt/DialogFont.h"
 
 #include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,6 +46,49 @@ TEST(AboutBoxFit, WrappedSoundLinesFitTheStaticInTheDialogFont) {
         EXPECT_LE(lines.size() * metrics.lineSpacing() - metrics.leading(), height);
         EXPECT_GT(lines.size(), 1);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The about box as the desktop program shows it (system command 16 on the player): the status
+// label holds the whole status and is tall enough for all of its lines.
+TEST(AboutBoxFit, TheDesktopsAboutBoxShowsTheWholeStatus) {
+    const std::string status =
+        "no sound: no sound module: /usr/lib/x86_64-linux-gnu/sorvanti/sorvanti-sound.so does "
+        "not exist; volume: this program's own stream (ALSA's default device is a sound server)";
+    mm::setSoundStatus(status);
+    qt_testing::QtHarness harness;
+    QString shown;
+    int neededHeight = -1;
+    QRect label;
+    QSize box;
+    auto observer = harness.windows().modalObserver();
+    observer.dialog = [&](ui::qt::QtDialogHost& host) {
+        for (auto* text : host.window().findChildren<QLabel*>()) {
+            if (!text->text().contains(QStringLiteral("sorvanti-sound.so")))
+                continue;
+            shown = text->text();
+            neededHeight = text->heightForWidth(text->width());
+            label = text->geometry();
+        }
+        box = host.window().size();
+        if (auto* ok = qobject_cast<QPushButton*>(host.controlWidget(ui::IDOK)))
+            ok->click();
+    };
+    harness.windows().setModalObserver(observer);
+    harness.runPlayer({[](ui::qt::QtDialogHost&, qt_testing::ObservedPlayer& dialog) {
+        dialog.sendMessage({ui::WM_SYSCOMMAND, 16, 0});
+    }});
+    mm::setSoundStatus("");
+    EXPECT_FALSE(harness.timedOut);
+    ASSERT_FALSE(shown.isEmpty()) << "no label with the status";
+    EXPECT_EQ(shown.split('\n').join(' ').remove(' ').toStdString(),
+              QString::fromStdString(status).remove(' ').toStdString());
+    EXPECT_GT(shown.count('\n'), 2);
+    EXPECT_LE(neededHeight, label.height());
+    EXPECT_LE(label.bottom(), box.height());
 }
 
 } // namespace
