@@ -7,6 +7,7 @@
 #include "ui/qt/QtWindowSystem.h"
 #include "ui/qt/TrackbarWidget.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -44,6 +45,23 @@ QString fileFilter(const FileDialogRequest& request) {
     if (pattern.isEmpty() || description.endsWith(suffix))
         return description;
     return description + QLatin1Char(' ') + suffix;
+}
+
+// Text set into an edit shows from its first character, as the platform's edit shows it; the
+// caret at the end would scroll a long text to its last characters.
+void showFromTheStart(QLineEdit& edit, const QString& text) {
+    edit.setText(text);
+    edit.setCursorPosition(0);
+}
+
+// Our edits are written left to right, whatever they hold. Left to decide for itself, an empty
+// edit asks the input method which way the user types, to place its caret; Qt's Wayland input
+// method cannot answer on a desktop without a keyboard and brings the program down. The edit's
+// own key for choosing the direction (the one a user presses to write left to right) fixes it
+// without the question; a widget's layout direction does not reach the text.
+void writeLeftToRight(QLineEdit& edit) {
+    QKeyEvent leftToRight(QEvent::KeyPress, Qt::Key_Direction_L, Qt::NoModifier);
+    QCoreApplication::sendEvent(&edit, &leftToRight);
 }
 
 } // namespace
@@ -141,7 +159,9 @@ QWidget* QtDialogHost::buildControl(const ControlTemplate& row) {
         return button;
     }
     case ControlKind::Edit: {
-        auto* edit = new QLineEdit(shownText(row.text), parent);
+        auto* edit = new QLineEdit(parent);
+        writeLeftToRight(*edit);
+        showFromTheStart(*edit, shownText(row.text));
         return edit;
     }
     case ControlKind::ListBox:
@@ -204,7 +224,7 @@ void QtDialogHost::setText(int controlId, std::string_view bytes) {
     state.shown = shown;
     if (auto* edit = qobject_cast<QLineEdit*>(state.widget)) {
         if (edit->text() != shown)
-            edit->setText(shown);
+            showFromTheStart(*edit, shown);
     } else if (auto* button = qobject_cast<QPushButton*>(state.widget)) {
         button->setText(shown);
     } else if (auto* label = qobject_cast<QLabel*>(state.widget)) {
