@@ -78,11 +78,16 @@ QtDialogHost::QtDialogHost(QtWindowSystem& system, Dialog& dialog, const DialogT
     Size size = dialogSize(tmpl, m_baseUnits);
     m_window->setFixedSize(size.width, size.height);
     addSystemEntries();
-    // Alt+Space opens the window menu whichever control has the focus.
-    auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), m_window.get());
-    QObject::connect(menuKey, &QShortcut::activated, m_window.get(), [window = m_window.get()] {
-        window->openWindowMenu(window->mapToGlobal(QPoint(0, 0)));
-    });
+    // Alt+Space opens the window menu whichever control has the focus. Most desktops keep
+    // Alt+Space for their own window menu, so the keys their users open a context menu with,
+    // Shift+F10 and the Menu key, open it as well.
+    for (QKeySequence keys : {QKeySequence(Qt::ALT | Qt::Key_Space),
+                              QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)}) {
+        auto* menuKey = new QShortcut(keys, m_window.get());
+        QObject::connect(menuKey, &QShortcut::activated, m_window.get(), [window = m_window.get()] {
+            window->openWindowMenu(window->mapToGlobal(QPoint(0, 0)));
+        });
+    }
 
     // Another thread posts through the port; the message is handled on the window's thread. Once
     // the window is gone the queued call is dropped with it, and the port is closed before that.

@@ -236,7 +236,8 @@ TEST(QtDialogEvents, EscapeEndsTheDialogWithCancelAndKeepsTheBalance) {
 }
 
 TEST(QtDialogEvents, TheWindowMenuEndsWithTheAboutEntryWhichOpensTheAboutBox) {
-    // The window menu opens on a right-click on the background and on Alt+Space.
+    // The window menu opens on a right-click on the background, on Alt+Space, and on the keys
+    // that open a context menu: Shift+F10 and the Menu key, whichever control has the focus.
     const std::vector<std::pair<const char*, std::function<void(QtHarness::Host&)>>> ways{
         {"right-click",
          [](QtHarness::Host& host) {
@@ -245,6 +246,18 @@ TEST(QtDialogEvents, TheWindowMenuEndsWithTheAboutEntryWhichOpensTheAboutBox) {
         {"Alt+Space",
          [](QtHarness::Host& host) {
              QTest::keyClick(host.window().focusWidget(), Qt::Key_Space, Qt::AltModifier);
+         }},
+        {"Shift+F10",
+         [](QtHarness::Host& host) {
+             QTest::keyClick(host.window().focusWidget(), Qt::Key_F10, Qt::ShiftModifier);
+         }},
+        {"the Menu key",
+         [](QtHarness::Host& host) { QTest::keyClick(host.window().focusWidget(), Qt::Key_Menu); }},
+        {"the Menu key in an edit",
+         [](QtHarness::Host& host) {
+             QWidget* edit = host.controlWidget(1006);
+             edit->setFocus(Qt::OtherFocusReason);
+             QTest::keyClick(edit, Qt::Key_Menu);
          }},
     };
     for (const auto& [name, open] : ways) {
