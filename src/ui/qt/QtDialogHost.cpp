@@ -7,6 +7,7 @@
 #include "ui/qt/QtWindowSystem.h"
 #include "ui/qt/TrackbarWidget.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -64,6 +65,27 @@ void writeLeftToRight(QLineEdit& edit) {
     QCoreApplication::sendEvent(&edit, &leftToRight);
 }
 
+// The keyboard's request for a context menu (the Menu key, which the X11 platform turns into
+// one before the key itself arrives) opens the window menu over an edit too, as the Menu key does
+// over every other control; a right-click on an edit keeps the edit's own menu.
+class KeyboardMenuOpensWindowMenu : public QObject {
+public:
+    explicit KeyboardMenuOpensWindowMenu(DialogWindow& window)
+        : QObject(&window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ContextMenu ||
+            static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Keyboard)
+            return QObject::eventFilter(watched, event);
+        m_window.openWindowMenu(m_window.mapToGlobal(QPoint(0, 0)));
+        return true;
+    }
+
+private:
+    DialogWindow& m_window;
+};
+
 } // namespace
 
 QtDialogHost::QtDialogHost(QtWindowSystem& system, Dialog& dialog, const DialogTemplate& tmpl,
@@ -88,6 +110,7 @@ QtDialogHost::QtDialogHost(QtWindowSystem& system, Dialog& dialog, const DialogT
             window->openWindowMenu(window->mapToGlobal(QPoint(0, 0)));
         });
     }
+    m_keyboardMenu = new KeyboardMenuOpensWindowMenu(*m_window);
 
     // Another thread posts through the port; the message is handled on the window's thread. Once
     // the window is gone the queued call is dropped with it, and the port is closed before that.
@@ -165,6 +188,7 @@ QWidget* QtDialogHost::buildControl(const ControlTemplate& row) {
     }
     case ControlKind::Edit: {
         auto* edit = new QLineEdit(parent);
+        edit->installEventFilter(m_keyboardMenu);
         writeLeftToRight(*edit);
         showFromTheStart(*edit, shownText(row.text));
         return edit;

@@ -3,6 +3,7 @@
 #include "ui/qt/TrackbarWidget.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -258,6 +259,15 @@ TEST(QtDialogEvents, TheWindowMenuEndsWithTheAboutEntryWhichOpensTheAboutBox) {
              QWidget* edit = host.controlWidget(1006);
              edit->setFocus(Qt::OtherFocusReason);
              QTest::keyClick(edit, Qt::Key_Menu);
+         }},
+        // What the X11 platform makes of the Menu key before the key itself arrives.
+        {"the keyboard's context-menu request in an edit",
+         [](QtHarness::Host& host) {
+             QWidget* edit = host.controlWidget(1006);
+             edit->setFocus(Qt::OtherFocusReason);
+             QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                       edit->mapToGlobal(QPoint(2, 2)));
+             QCoreApplication::sendEvent(edit, &request);
          }},
     };
     for (const auto& [name, open] : ways) {
