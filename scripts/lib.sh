@@ -13,6 +13,7 @@ SORVANTI_PACKAGES=(
   dpkg-dev lintian appstream desktop-file-utils shared-mime-info libglib2.0-bin
   dbus
   pulseaudio pulseaudio-utils libasound2-plugins
+  weston qt6-wayland
 )
 
 sorvanti_install_packages() {

@@ -66,6 +66,12 @@ std::vector<int> DialogManager::controlsUnder(std::optional<Rect> area) const {
     return reached;
 }
 
+bool DialogManager::moveThumb(TrackbarState& trackbar, int position, Redraw redraw,
+                              ThumbMovedBy by) {
+    bool repaints = trackbar.changePosition(position, redraw);
+    return by == ThumbMovedBy::Hand || repaints;
+}
+
 void DialogManager::closeRequested() {
     m_dialog.windowProc({WM_SYSCOMMAND, SC_CLOSE, 0});
 }

@@ -2,6 +2,7 @@
 
 #include "ui/DialogUnits.h"
 #include "ui/Geometry.h"
+#include "ui/TrackbarState.h"
 
 #include <functional>
 #include <optional>
@@ -46,6 +47,17 @@ public:
     // The controls a repaint of the area reaches (all of them when there is no area): the dialog
     // does not clip its children. In template order.
     std::vector<int> controlsUnder(std::optional<Rect> area) const;
+
+    // Who puts a trackbar's thumb where it stands: the program (a position set by the dialog, a
+    // key) or the user's hand on the thumb (pressing it, each step of dragging it).
+    enum class ThumbMovedBy { Program, Hand };
+
+    // Puts the thumb at the position (kept in range) and says whether the trackbar repaints, and
+    // so tells the dialog of the paint, for it. A position from the program repaints when the
+    // thumb moves and a redraw is asked for. The hand repaints every time, also where the thumb
+    // does not move, because the pressed thumb is drawn: a drag to where the thumb stands still
+    // reaches the dialog as a paint. Every backend moves its trackbars' thumbs by this rule.
+    static bool moveThumb(TrackbarState& trackbar, int position, Redraw redraw, ThumbMovedBy by);
 
     // The close box, Alt+F4 or a close request from the desktop: the window's close command.
     void closeRequested();

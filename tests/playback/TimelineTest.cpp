@@ -137,6 +137,34 @@ TEST_F(TimelineTest, ATimerStartedAtTheTotalRunsOn) {
     }});
 }
 
+// The pressed thumb paints even where it stands, and the paint reads the count back: after the
+// timer has run past the total, a drag to the maximum (where the thumb already is) and a release
+// leave playback stopped, as a release at the total does.
+TEST_F(TimelineTest, ADragToTheMaximumAfterTheTimerRanPastTheTotalStopsOnRelease) {
+    createMediaFiles({"a.wav", "b.mp3", "c.mid"});
+    harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
+        loadSongs(dialog, kThreeSongs);
+        host.doubleClick(1009, 2);
+        dialog.m_nElapsedSec = 59;
+        host.tick();
+        postCompletion(harness, host, mm::MCI_NOTIFY_SUCCESSFUL);
+        host.click(1001);
+        host.tick(1);
+        host.tick(1);
+        ASSERT_EQ(dialog.m_nElapsedSec, 62);
+        ASSERT_EQ(host.control(1012).trackbar.position, 60);
+        takeCommands();
+        host.drag(1012, 60);
+        EXPECT_EQ(dialog.m_nElapsedSec, 60);
+        host.release(1012);
+        EXPECT_THAT(takeCommands(), ElementsAre(kStop, kClose));
+        EXPECT_FALSE(host.timerPeriod(1));
+        EXPECT_FALSE(host.isEnabled(1000));
+        EXPECT_EQ(host.text(1004), "OnRelease");
+        EXPECT_EQ(dialog.m_nElapsedSec, 60);
+    }});
+}
+
 TEST_F(TimelineTest, OtherTimersLeaveTheTimelineAlone) {
     createMediaFiles({"a.wav", "b.mp3", "c.mid"});
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {

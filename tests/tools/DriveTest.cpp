@@ -93,3 +93,45 @@ TEST(Drive, TheBundledDemoListLoadsWithItsLinesAndTotal) {
 }
 
 } // namespace
+
+namespace {
+
+// The accounts a run printed, one per `show` (and the last one), each from its first control line.
+std::vector<std::vector<std::string>> accounts(const std::vector<std::string>& out) {
+    std::vector<std::vector<std::string>> split;
+    for (const auto& line : out) {
+        if (line.rfind("control 1000 ", 0) == 0)
+            split.emplace_back();
+        if (!split.empty())
+            split.back().push_back(line);
+    }
+    return split;
+}
+
+// The pressed thumb paints where it stands, and the paint reads the count back: after PLAY at the
+// end of the list has let the timer run past the total, a drag to the maximum and a release leave
+// playback stopped instead of resuming.
+TEST(Drive, ADragToTheMaximumAfterTheTimerRanPastTheTotalLeavesPlaybackStopped) {
+    auto run = runDrive("click 1008\ndblclick 1009 2\ntick 12\nnotify 1\nclick 1001\ntick 2\n"
+                        "show\ndrag 1012 30\nrelease 1012\nshow\nkey escape\n",
+                        {}, {}, std::string(SORVANTI_SOURCE_DIR) + "/demo");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    auto shown = accounts(run.out);
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_THAT(shown[0], Contains("fields elapsed=32 total=30 next=4 paused=0 startms=0"));
+    EXPECT_THAT(shown[0], Contains("timer 1 on 950"));
+    const auto& released = shown[1];
+    EXPECT_THAT(released, Contains("control 1012 trackbar enabled range=1..30 pos=30"));
+    EXPECT_THAT(released, Contains("fields elapsed=30 total=30 next=4 paused=0 startms=0"));
+    EXPECT_THAT(released, Contains(R"(control 1000 button "PAUSE" disabled)"));
+    EXPECT_THAT(released, Contains(R"(control 1004 edit "OnRelease" enabled)"));
+    EXPECT_THAT(released, Contains("timer 1 off"));
+    auto events = std::find_if(released.begin(), released.end(),
+                               [](auto& line) { return line.rfind("fields ", 0) == 0; });
+    ASSERT_NE(events, released.end());
+    EXPECT_EQ(
+        std::vector<std::string>(events + 1, released.end()),
+        (std::vector<std::string>{R"(mci "stop  WaveFile" -> 0)", R"(mci "close WaveFile" -> 0)"}));
+}
+
+} // namespace

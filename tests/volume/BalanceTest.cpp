@@ -121,6 +121,35 @@ TEST(Balance, MovingOneTrackbarChangesOnlyItsHalf) {
     EXPECT_EQ(g_wStartupRight, 0x1234);
 }
 
+// A drag paints even where the thumb stays, and the paint writes the trackbars' balance: also
+// after "/", which left the device elsewhere.
+TEST(Balance, ADragToWhereTheTrackbarStandsWritesTheVolume) {
+    struct Row {
+        const char* name;
+        bool slashFirst;
+        int trackbar;
+        int position; // where that trackbar stands
+    };
+    const Row rows[] = {{"left, as it starts", false, kLeftTrackbar, 0x5678},
+                        {"right, as it starts", false, kRightTrackbar, 0x1234},
+                        {"left, after the slash", true, kLeftTrackbar, 0x5678}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        DialogHarness harness(kStartup);
+        harness.runPlayer({[&](Host& host, CPlayerDialog&) {
+            if (row.slashFirst) {
+                host.click(kSlashButton);
+                ASSERT_EQ(lastWrite(harness), 0x0000FFFFu);
+            }
+            ASSERT_EQ(host.control(row.trackbar).trackbar.position, row.position);
+            auto count = harness.volume.writes().size();
+            host.drag(row.trackbar, row.position);
+            EXPECT_EQ(harness.volume.writes().size(), count + 1);
+            EXPECT_EQ(lastWrite(harness), kStartup);
+        }});
+    }
+}
+
 TEST(Balance, SlashSetsLeftFullRightSilentUntilTheNextRepaint) {
     DialogHarness harness(kStartup);
     harness.runPlayer({

@@ -118,7 +118,8 @@ void HeadlessDialogHost::setTrackbarMaximum(int controlId, int maximum, Redraw r
 }
 
 void HeadlessDialogHost::setTrackbarPosition(int controlId, int position, Redraw redraw) {
-    if (m_controls.at(controlId).trackbar.changePosition(position, redraw))
+    if (DialogManager::moveThumb(m_controls.at(controlId).trackbar, position, redraw,
+                                 DialogManager::ThumbMovedBy::Program))
         schedulePaint(controlId);
 }
 
@@ -285,7 +286,10 @@ void HeadlessDialogHost::drag(int controlId, int position) {
     if (ignoredWhenDisabled("drag", controlId))
         return;
     m_focus = controlId;
-    setTrackbarPosition(controlId, position, Redraw::Yes);
+    // The press on the thumb and the move to the position: one paint, even where it stays.
+    if (DialogManager::moveThumb(m_controls.at(controlId).trackbar, position, Redraw::Yes,
+                                 DialogManager::ThumbMovedBy::Hand))
+        schedulePaint(controlId);
     processPending();
 }
 

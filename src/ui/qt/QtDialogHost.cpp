@@ -7,6 +7,8 @@
 #include "ui/qt/QtWindowSystem.h"
 #include "ui/qt/TrackbarWidget.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -46,6 +48,44 @@ QString fileFilter(const FileDialogRequest& request) {
     return description + QLatin1Char(' ') + suffix;
 }
 
+// Text set into an edit shows from its first character, as the platform's edit shows it; the
+// caret at the end would scroll a long text to its last characters.
+void showFromTheStart(QLineEdit& edit, const QString& text) {
+    edit.setText(text);
+    edit.setCursorPosition(0);
+}
+
+// Our edits are written left to right, whatever they hold. Left to decide for itself, an empty
+// edit asks the input method which way the user types, to place its caret; Qt's Wayland input
+// method cannot answer on a desktop without a keyboard and brings the program down. The edit's
+// own key for choosing the direction (the one a user presses to write left to right) fixes it
+// without the question; a widget's layout direction does not reach the text.
+void writeLeftToRight(QLineEdit& edit) {
+    QKeyEvent leftToRight(QEvent::KeyPress, Qt::Key_Direction_L, Qt::NoModifier);
+    QCoreApplication::sendEvent(&edit, &leftToRight);
+}
+
+// The keyboard's request for a context menu (the Menu key, which the X11 platform turns into
+// one before the key itself arrives) opens the window menu over an edit too, as the Menu key does
+// over every other control; a right-click on an edit keeps the edit's own menu.
+class KeyboardMenuOpensWindowMenu : public QObject {
+public:
+    explicit KeyboardMenuOpensWindowMenu(DialogWindow& window)
+        : QObject(&window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ContextMenu ||
+            static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Keyboard)
+            return QObject::eventFilter(watched, event);
+        m_window.openWindowMenu(m_window.mapToGlobal(QPoint(0, 0)));
+        return true;
+    }
+
+private:
+    DialogWindow& m_window;
+};
+
 } // namespace
 
 QtDialogHost::QtDialogHost(QtWindowSystem& system, Dialog& dialog, const DialogTemplate& tmpl,
@@ -60,11 +100,17 @@ QtDialogHost::QtDialogHost(QtWindowSystem& system, Dialog& dialog, const DialogT
     Size size = dialogSize(tmpl, m_baseUnits);
     m_window->setFixedSize(size.width, size.height);
     addSystemEntries();
-    // Alt+Space opens the window menu whichever control has the focus.
-    auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), m_window.get());
-    QObject::connect(menuKey, &QShortcut::activated, m_window.get(), [window = m_window.get()] {
-        window->openWindowMenu(window->mapToGlobal(QPoint(0, 0)));
-    });
+    // Alt+Space opens the window menu whichever control has the focus. Most desktops keep
+    // Alt+Space for their own window menu, so the keys their users open a context menu with,
+    // Shift+F10 and the Menu key, open it as well.
+    for (QKeySequence keys : {QKeySequence(Qt::ALT | Qt::Key_Space),
+                              QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)}) {
+        auto* menuKey = new QShortcut(keys, m_window.get());
+        QObject::connect(menuKey, &QShortcut::activated, m_window.get(), [window = m_window.get()] {
+            window->openWindowMenu(window->mapToGlobal(QPoint(0, 0)));
+        });
+    }
+    m_keyboardMenu = new KeyboardMenuOpensWindowMenu(*m_window);
 
     // Another thread posts through the port; the message is handled on the window's thread. Once
     // the window is gone the queued call is dropped with it, and the port is closed before that.
@@ -141,7 +187,10 @@ QWidget* QtDialogHost::buildControl(const ControlTemplate& row) {
         return button;
     }
     case ControlKind::Edit: {
-        auto* edit = new QLineEdit(shownText(row.text), parent);
+        auto* edit = new QLineEdit(parent);
+        edit->installEventFilter(m_keyboardMenu);
+        writeLeftToRight(*edit);
+        showFromTheStart(*edit, shownText(row.text));
         return edit;
     }
     case ControlKind::ListBox:
@@ -204,7 +253,7 @@ void QtDialogHost::setText(int controlId, std::string_view bytes) {
     state.shown = shown;
     if (auto* edit = qobject_cast<QLineEdit*>(state.widget)) {
         if (edit->text() != shown)
-            edit->setText(shown);
+            showFromTheStart(*edit, shown);
     } else if (auto* button = qobject_cast<QPushButton*>(state.widget)) {
         button->setText(shown);
     } else if (auto* label = qobject_cast<QLabel*>(state.widget)) {

@@ -111,6 +111,7 @@ private:
     const DialogTemplate& m_template;
     QtDialogHost* m_owner;
     std::unique_ptr<DialogWindow> m_window;
+    QObject* m_keyboardMenu = nullptr; // owned by the window; filters the edits' events
     QFont m_font;
     BaseUnits m_baseUnits;
     DialogManager m_manager;

@@ -1,5 +1,6 @@
 #include "ui/qt/TrackbarWidget.h"
 
+#include "ui/DialogManager.h"
 #include "ui/Message.h"
 
 #include <QCoreApplication>
@@ -37,7 +38,12 @@ void TrackbarWidget::setMaximum(int maximum, Redraw redraw) {
 }
 
 void TrackbarWidget::setPosition(int position, Redraw redraw) {
-    if (m_state.changePosition(position, redraw))
+    if (DialogManager::moveThumb(m_state, position, redraw, DialogManager::ThumbMovedBy::Program))
+        requestPaint();
+}
+
+void TrackbarWidget::holdThumbAt(int position) {
+    if (DialogManager::moveThumb(m_state, position, Redraw::Yes, DialogManager::ThumbMovedBy::Hand))
         requestPaint();
 }
 
@@ -135,7 +141,7 @@ void TrackbarWidget::mousePressEvent(QMouseEvent* event) {
     if (handle.contains(event->position().toPoint())) {
         m_drag = Drag::Thumb;
         m_grabOffset = x - handle.x();
-        requestPaint();
+        holdThumbAt(m_state.position);
         return;
     }
     // A press on the channel pages toward the pointer.
@@ -146,8 +152,8 @@ void TrackbarWidget::mousePressEvent(QMouseEvent* event) {
 void TrackbarWidget::mouseMoveEvent(QMouseEvent* event) {
     if (m_drag != Drag::Thumb)
         return;
-    // The thumb's left edge follows the pointer where it was grabbed.
-    moveThumb(positionAt(event->position().toPoint().x() - m_grabOffset));
+    // The thumb's left edge follows the pointer where it was grabbed; each step paints.
+    holdThumbAt(positionAt(event->position().toPoint().x() - m_grabOffset));
 }
 
 void TrackbarWidget::mouseReleaseEvent(QMouseEvent* event) {

@@ -12,7 +12,8 @@ namespace ui::qt {
 // A horizontal trackbar that keeps its range and thumb as the platform control does and tells the
 // dialog of every paint before it paints (the custom-draw notification) and of the end of every
 // mouse capture (the released-capture notification). It repaints only when that control would:
-// a change asked for with redraw, a move of the thumb, an enable or focus change, an exposure.
+// a change asked for with redraw, a move of the thumb, a press on the thumb and each step of
+// dragging it (wherever the thumb goes), an enable or focus change, an exposure.
 class TrackbarWidget : public QWidget {
 public:
     // Called on the UI thread with NM_CUSTOMDRAW or NM_RELEASEDCAPTURE.
@@ -46,6 +47,8 @@ private:
     int positionAt(int x) const;
     int pageSize() const;
     void moveThumb(int position);
+    // The user's hand on the thumb (the press, each step of a drag): it paints every time.
+    void holdThumbAt(int position);
 
     Notify m_notify;
     TrackbarState m_state;

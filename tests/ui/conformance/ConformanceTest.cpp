@@ -169,6 +169,31 @@ Action setPosition(int position, Redraw redraw) {
     };
 }
 
+// Takes the seek thumb, which stands at the position, and drags it there: one paint. Then lets go.
+Action dragToWhereItStands(int position) {
+    return [position](BackendDriver& driver, ProbeDialog& dialog) {
+        driver.drag(kSeek, position);
+        driver.settle();
+        EXPECT_EQ(news(dialog.heard), std::vector<std::string>{describe(customDraw(kSeek))})
+            << "the pressed thumb paints";
+        dialog.heard.clear();
+        driver.release(kSeek);
+    };
+}
+
+// After a release: the released-capture notification first; a toolkit may repaint the let-go
+// thumb after it, nothing else; the thumb where it stood.
+Action releasedThere(int position) {
+    return [position](BackendDriver&, ProbeDialog& dialog) {
+        auto heard = news(dialog.heard);
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.front(), describe(releasedCapture(kSeek)));
+        for (std::size_t at = 1; at < heard.size(); ++at)
+            EXPECT_EQ(heard[at], describe(customDraw(kSeek)));
+        EXPECT_EQ(trackbarOf(dialog, kSeek).position(), position);
+    };
+}
+
 WindowRef g_keptPort; // the port of a window that is gone, for the cases that post to it
 
 const std::vector<Case>& cases() {
@@ -292,6 +317,16 @@ const std::vector<Case>& cases() {
              dialog.invalidate({0, 0, 4, 4}, Erase::Yes);
          },
          exactly({}), -1},
+        // The user's hand on the thumb paints even where the thumb stays: the pressed thumb is
+        // drawn. (A position the program sets there paints nothing, above.)
+        {"DraggingToWhereTheThumbStandsPaints", &kPlain, seekAtTwenty, dragToWhereItStands(20),
+         nullptr, -1, releasedThere(20)},
+        {"DraggingToTheMaximumWhereTheThumbStandsPaints", &kPlain,
+         [](BackendDriver&, ProbeDialog& dialog) {
+             trackbarOf(dialog, kSeek).setRange(0, 100, Redraw::Yes);
+             trackbarOf(dialog, kSeek).setPosition(100, Redraw::Yes);
+         },
+         dragToWhereItStands(100), nullptr, -1, releasedThere(100)},
         {"DraggingPaintsAndReleasingNotifiesReleasedCapture", &kPlain, seekAtTwenty,
          [](BackendDriver& driver, ProbeDialog& dialog) {
              driver.drag(kSeek, 70);

@@ -3,6 +3,7 @@
 #include "ui/qt/TrackbarWidget.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -236,7 +237,8 @@ TEST(QtDialogEvents, EscapeEndsTheDialogWithCancelAndKeepsTheBalance) {
 }
 
 TEST(QtDialogEvents, TheWindowMenuEndsWithTheAboutEntryWhichOpensTheAboutBox) {
-    // The window menu opens on a right-click on the background and on Alt+Space.
+    // The window menu opens on a right-click on the background, on Alt+Space, and on the keys
+    // that open a context menu: Shift+F10 and the Menu key, whichever control has the focus.
     const std::vector<std::pair<const char*, std::function<void(QtHarness::Host&)>>> ways{
         {"right-click",
          [](QtHarness::Host& host) {
@@ -245,6 +247,27 @@ TEST(QtDialogEvents, TheWindowMenuEndsWithTheAboutEntryWhichOpensTheAboutBox) {
         {"Alt+Space",
          [](QtHarness::Host& host) {
              QTest::keyClick(host.window().focusWidget(), Qt::Key_Space, Qt::AltModifier);
+         }},
+        {"Shift+F10",
+         [](QtHarness::Host& host) {
+             QTest::keyClick(host.window().focusWidget(), Qt::Key_F10, Qt::ShiftModifier);
+         }},
+        {"the Menu key",
+         [](QtHarness::Host& host) { QTest::keyClick(host.window().focusWidget(), Qt::Key_Menu); }},
+        {"the Menu key in an edit",
+         [](QtHarness::Host& host) {
+             QWidget* edit = host.controlWidget(1006);
+             edit->setFocus(Qt::OtherFocusReason);
+             QTest::keyClick(edit, Qt::Key_Menu);
+         }},
+        // What the X11 platform makes of the Menu key before the key itself arrives.
+        {"the keyboard's context-menu request in an edit",
+         [](QtHarness::Host& host) {
+             QWidget* edit = host.controlWidget(1006);
+             edit->setFocus(Qt::OtherFocusReason);
+             QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                       edit->mapToGlobal(QPoint(2, 2)));
+             QCoreApplication::sendEvent(edit, &request);
          }},
     };
     for (const auto& [name, open] : ways) {

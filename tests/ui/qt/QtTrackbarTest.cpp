@@ -1,6 +1,8 @@
 #include "support/qt/QtHarness.h"
 #include "ui/qt/TrackbarWidget.h"
 
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace qt_testing;
@@ -70,6 +72,43 @@ TEST(QtTrackbar, SendsOneCustomDrawPerPaintAndNoneForChangesThatPaintNothing) {
         EXPECT_FALSE(harness.timedOut);
         EXPECT_EQ(draws, row.customDraws);
     }
+}
+
+// The pressed thumb is drawn: the press and every step of a drag paint, also where the thumb
+// does not move.
+TEST(QtTrackbar, APressOnTheThumbAndEachDragStepPaintWhereTheThumbStays) {
+    QtHarness harness;
+    std::vector<std::size_t> drawsPerStep;
+    int positionHeld = -1;
+    harness.runPlayer({
+        [](QtHarness::Host&, ObservedPlayer& dialog) {
+            dialog.m_sliderSeek.setRange(0, 100, ui::Redraw::Yes);
+            dialog.m_sliderSeek.setPosition(0, ui::Redraw::Yes);
+        },
+        [&](QtHarness::Host& host, ObservedPlayer& dialog) {
+            QWidget* seek = host.controlWidget(1012);
+            QWindow* window = host.window().windowHandle();
+            // On the thumb at the left end, where position 0 puts it.
+            QPoint thumb = seek->mapTo(&host.window(), QPoint(6, seek->height() / 2));
+            QPoint beside = thumb + QPoint(0, 1);
+            const std::vector<std::function<void()>> steps{
+                [&] { QTest::mousePress(window, Qt::LeftButton, {}, thumb); },
+                [&] { QTest::mouseMove(window, beside); },
+                [&] { QTest::mouseMove(window, thumb); },
+            };
+            for (const auto& step : steps) {
+                harness.messages.clear();
+                step();
+                settle();
+                drawsPerStep.push_back(harness.count(notifyMessage(1012, ui::NM_CUSTOMDRAW)));
+            }
+            positionHeld = dialog.m_sliderSeek.position();
+            QTest::mouseRelease(window, Qt::LeftButton, {}, thumb);
+        },
+    });
+    EXPECT_FALSE(harness.timedOut);
+    EXPECT_EQ(drawsPerStep, (std::vector<std::size_t>{1, 1, 1}));
+    EXPECT_EQ(positionHeld, 0);
 }
 
 TEST(QtTrackbar, EveryTrackbarAnnouncesItsFirstPaintAfterTheDialogPaints) {
