@@ -1,6 +1,7 @@
 #include "desktop/DesktopProgram.h"
 
 #include "app/PlayerApp.h"
+#include "desktop/CaretBlinkTimeout.h"
 #include "desktop/DesktopServices.h"
 #include "desktop/QuitSignals.h"
 #include "res/Resources.h"
@@ -159,6 +160,7 @@ int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
     auto services = installDesktopServices(windows);
     StartSoundAfterFirstPaint soundStarter(application, *services);
     QuitSignals quitSignals;
+    CaretBlinkTimeout caretBlinkTimeout(application);
     if (options.applicationReady)
         options.applicationReady(application);
     theApp.InitInstance(); // always false: the program ends with its dialog
