@@ -69,8 +69,17 @@ private:
         const int idleMilliseconds = idle ? std::atoi(idle) : 0;
         if (idleMilliseconds <= 0)
             _exit(0);
-        // Then sit idle in the event loop: the CPU the process uses meanwhile, and its memory at
-        // the end, once whatever it loads in the background has loaded.
+        // With SORVANTI_BENCH_SETTLE_MS the measurement starts that much later: what the program
+        // costs once the user has left it, after whatever it does for a while after the last
+        // input (the caret's blinking, the sound device's closing) is over.
+        const char* settle = std::getenv("SORVANTI_BENCH_SETTLE_MS");
+        QTimer::singleShot(settle ? std::atoi(settle) : 0,
+                           [idleMilliseconds] { measureIdle(idleMilliseconds); });
+    }
+
+    static void measureIdle(int idleMilliseconds) {
+        // Sit idle in the event loop: the CPU the process uses meanwhile, and its memory at the
+        // end, once whatever it loads in the background has loaded.
         const double cpuBefore = processCpuSeconds();
         const long long wallBefore = monotonicNanoseconds();
         QTimer::singleShot(idleMilliseconds, [cpuBefore, wallBefore] {

@@ -177,8 +177,9 @@ int main(int argc, char** argv) {
                     medianTime(playerReady) - medianTime(player),
                     medianMemory(playerReady) / medianMemory(minimal));
     if (!minimalIdleCpu.empty() && !playerIdleCpu.empty()) {
-        std::printf("\nidle for %s ms after the above (medians):\n\n",
-                    std::getenv("SORVANTI_BENCH_IDLE_MS"));
+        const char* settle = std::getenv("SORVANTI_BENCH_SETTLE_MS");
+        std::printf("\nidle for %s ms, from %s ms after the above (medians):\n\n",
+                    std::getenv("SORVANTI_BENCH_IDLE_MS"), settle ? settle : "0");
         std::printf("| %-28s | %12s | %9s |\n", "program", "CPU, % core", "MiB");
         std::printf("|------------------------------|--------------|-----------|\n");
         std::printf("| %-28s | %12.3f | %9.1f |\n", "minimal Qt 6 QDialog", median(minimalIdleCpu),

@@ -1,6 +1,7 @@
 #include "desktop/DesktopProgram.h"
 
 #include "app/PlayerApp.h"
+#include "desktop/CaretBlinkTimeout.h"
 #include "desktop/DesktopServices.h"
 #include "desktop/QuitSignals.h"
 #include "mm/SoundStreamIdentity.h"
@@ -12,13 +13,14 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QEvent>
-#include <QFile>
 #include <QStringList>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace desktop {
 namespace {
@@ -34,7 +36,6 @@ constexpr std::string_view kUsage =
 struct Arguments {
     bool version = false;
     bool help = false;
-    QStringList lists;
     QString error;
 };
 
@@ -50,8 +51,24 @@ Arguments parseArguments(const QStringList& arguments) {
         parsed.error = parser.errorText();
     parsed.version = parser.isSet(version);
     parsed.help = parser.isSet(help);
-    parsed.lists = parser.positionalArguments();
     return parsed;
+}
+
+// The list names as the command line gave them: file names are bytes, and a name that is not
+// valid in the locale's encoding (a CP932 name from a Windows disk) would not survive a round trip
+// through QString. The same rule as the parser's: after "--" every argument is a name, before it
+// an argument that starts with '-' (but is not "-" alone) is an option.
+std::vector<std::string> listArguments(int argc, char** argv) {
+    std::vector<std::string> lists;
+    bool optionsEnded = false;
+    for (int index = 1; index < argc; ++index) {
+        std::string_view argument(argv[index]);
+        if (!optionsEnded && argument == "--")
+            optionsEnded = true;
+        else if (optionsEnded || argument.size() < 2 || argument.front() != '-')
+            lists.emplace_back(argument);
+    }
+    return lists;
 }
 
 QStringList argumentList(int argc, char** argv) {
@@ -155,18 +172,20 @@ int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
     auto arguments = parseArguments(argumentList(argc, argv));
     if (!arguments.error.isEmpty())
         std::cerr << "sorvanti: " << arguments.error.toStdString() << " Ignored.\n";
-    for (qsizetype index = 1; index < arguments.lists.size(); ++index)
-        std::cerr << "sorvanti: ignoring argument " << arguments.lists[index].toStdString() << "\n";
+    const auto lists = listArguments(argc, argv);
+    for (std::size_t index = 1; index < lists.size(); ++index)
+        std::cerr << "sorvanti: ignoring argument " << lists[index] << "\n";
     ui::setApplicationName(std::filesystem::path(argv[0]).filename().string());
 
     ui::qt::QtWindowSystem windows;
-    // File names are bytes on this system: give the dialog the ones the file system knows.
-    if (!arguments.lists.isEmpty())
-        windows.openOnStart(QFile::encodeName(arguments.lists.constFirst()).toStdString());
+    // File names are bytes on this system: the dialog gets the very bytes of the command line.
+    if (!lists.empty())
+        windows.openOnStart(lists.front());
     // The real services, all of them, until the dialog has ended (on every way out).
     auto services = installDesktopServices(windows);
     StartSoundAfterFirstPaint soundStarter(application, *services);
     QuitSignals quitSignals;
+    CaretBlinkTimeout caretBlinkTimeout(application);
     if (options.applicationReady)
         options.applicationReady(application);
     theApp.InitInstance(); // always false: the program ends with its dialog

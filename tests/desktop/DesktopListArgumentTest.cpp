@@ -82,16 +82,35 @@ bool eventually(const std::function<bool()>& condition) {
     return true;
 }
 
+// List file names as the command line hands them over: bytes, whether or not they are valid in
+// the locale's encoding.
+struct ListName {
+    const char* label;
+    const char* bytes;
+};
+
+void PrintTo(const ListName& name, std::ostream* out) {
+    *out << name.label;
+}
+
+const ListName kListNames[] = {
+    {"Ascii", "list.uta"},
+    // "うた.uta" in CP932, as copied from a Windows disk: not UTF-8.
+    {"Cp932", "\x82\xa4\x82\xbd.uta"},
+};
+
+class DesktopListArgument : public testing::TestWithParam<ListName> {};
+
 // Started from another folder with a list as its argument, the program plays the list's first
 // song, found beside the list (its name in the list is relative).
-TEST(DesktopListArgument, StartedElsewhereItPlaysTheListsFirstSong) {
+TEST_P(DesktopListArgument, StartedElsewhereItPlaysTheListsFirstSong) {
     TempDirectory lists;
     TempDirectory start;
     TempDirectory state;
     constexpr int kRate = 8000;
     ASSERT_TRUE(
         mediagen::writeWav(lists.file("haru.wav"), mediagen::sweep(60.0, kRate, 300, 600), kRate));
-    auto list = lists.write("list.uta", testing_support::record(1, "haru.wav", 60));
+    auto list = lists.write(GetParam().bytes, testing_support::record(1, "haru.wav", 60));
 
     RunningProgram program(start.path(), state.path(), list);
     auto song = fs::canonical(lists.path() / "haru.wav");
@@ -102,8 +121,11 @@ TEST(DesktopListArgument, StartedElsewhereItPlaysTheListsFirstSong) {
     EXPECT_TRUE(fs::is_empty(start.path()));
 }
 
+INSTANTIATE_TEST_SUITE_P(Names, DesktopListArgument, testing::ValuesIn(kListNames),
+                         [](const auto& name) { return std::string(name.param.label); });
+
 // A list that cannot be opened gets the program's box, not an end: the program stays up.
-TEST(DesktopListArgument, AMissingListLeavesTheProgramRunning) {
+TEST(DesktopListArgumentMissing, AMissingListLeavesTheProgramRunning) {
     TempDirectory start;
     TempDirectory state;
     RunningProgram program(start.path(), state.path(), (start.path() / "gone.uta").string());

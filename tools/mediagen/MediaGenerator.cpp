@@ -8,6 +8,7 @@
 #include <lame/lame.h>
 #include <memory>
 #include <sndfile.h>
+#include <twolame.h>
 
 namespace mediagen {
 
@@ -156,6 +157,35 @@ bool writeMp3(const std::string& path, const Frames& frames, int rate, Bitrate b
     if (header == InfoHeader::Written)
         lame_mp3_tags_fid(lame.get(), file.get());
     return true;
+}
+
+bool writeLayerTwo(const std::string& path, const Frames& frames, int rate) {
+    auto close = [](twolame_options* options) { twolame_close(&options); };
+    std::unique_ptr<twolame_options, decltype(close)> encoder(twolame_init(), close);
+    if (!encoder)
+        return false;
+    twolame_set_num_channels(encoder.get(), 2);
+    twolame_set_in_samplerate(encoder.get(), rate);
+    twolame_set_out_samplerate(encoder.get(), rate);
+    twolame_set_mode(encoder.get(), TWOLAME_STEREO);
+    twolame_set_bitrate(encoder.get(), 192);
+    if (twolame_init_params(encoder.get()) != 0)
+        return false;
+    std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+    if (!file)
+        return false;
+    // Layer II at 192 kbit/s: at most 1.5 bytes a frame, plus a frame or two held back.
+    const int frameCount = static_cast<int>(frames.size() / 2);
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(frameCount) * 3 / 2 + 16384);
+    auto write = [&](int bytes) {
+        return bytes >= 0 && std::fwrite(buffer.data(), 1, static_cast<std::size_t>(bytes),
+                                         file.get()) == static_cast<std::size_t>(bytes);
+    };
+    return write(twolame_encode_buffer_float32_interleaved(encoder.get(), frames.data(), frameCount,
+                                                           buffer.data(),
+                                                           static_cast<int>(buffer.size()))) &&
+           write(
+               twolame_encode_flush(encoder.get(), buffer.data(), static_cast<int>(buffer.size())));
 }
 
 namespace {

@@ -35,6 +35,10 @@ enum class InfoHeader { Written, Omitted };
 bool writeMp3(const std::string& path, const Frames& frames, int rate, Bitrate bitrate,
               InfoHeader header = InfoHeader::Written);
 
+// MPEG-1 Layer II through TwoLAME at 192 kbit/s: no header of any kind, only frames, as broadcast
+// and DVD audio store it.
+bool writeLayerTwo(const std::string& path, const Frames& frames, int rate);
+
 struct Note {
     int key;   // MIDI key number
     int beats; // length in eighth notes

@@ -20,9 +20,17 @@ BufferedFile::~BufferedFile() {
 }
 
 bool BufferedFile::open(const std::string& path) {
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    m_buffer.resize(kBufferBytes);
+    adopt(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     return m_fd >= 0;
+}
+
+void BufferedFile::adopt(int fd) {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+    m_buffer.resize(kBufferBytes);
+    m_begin = m_end = 0;
+    m_bufferOffset = fd >= 0 ? ::lseek(fd, 0, SEEK_CUR) : 0;
 }
 
 ssize_t BufferedFile::read(void* destination, std::size_t bytes) {

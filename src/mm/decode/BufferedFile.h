@@ -13,6 +13,8 @@ class BufferedFile {
 public:
     ~BufferedFile();
     bool open(const std::string& path);
+    // Reads the descriptor, from its current offset, and closes it in the end.
+    void adopt(int fd);
 
     ssize_t read(void* destination, std::size_t bytes);
     // Whence as for lseek(); returns the new offset or -1.

@@ -1,9 +1,11 @@
 #include "mm/decode/MediaProbe.h"
 
 #include <array>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace mm::decode {
@@ -75,29 +77,40 @@ MediaKind probeMedia(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return MediaKind::Missing;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return MediaKind::Missing;
-    std::array<unsigned char, 12> head{};
-    file.read(reinterpret_cast<char*>(head.data()), head.size());
-    auto got = static_cast<std::size_t>(file.gcount());
+    const MediaKind kind = probeMedia(fd);
+    ::close(fd);
+    return kind;
+}
+
+MediaKind probeMedia(int fd) {
+    // The first 64 KiB at most, read without moving the descriptor's offset.
+    constexpr std::size_t kSearchedBytes = 64 * 1024;
+    std::vector<unsigned char> start(kSearchedBytes);
+    std::size_t got = 0;
+    while (got < start.size()) {
+        const ssize_t read =
+            ::pread(fd, start.data() + got, start.size() - got, static_cast<off_t>(got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            break;
+        got += static_cast<std::size_t>(read);
+    }
+    start.resize(got);
     auto starts = [&](std::size_t at, const char* tag) {
-        return got >= at + 4 && std::memcmp(head.data() + at, tag, 4) == 0;
+        return got >= at + 4 && std::memcmp(start.data() + at, tag, 4) == 0;
     };
     if (starts(0, "RIFF") && starts(8, "WAVE"))
         return MediaKind::Wave;
     if (starts(0, "MThd") || (starts(0, "RIFF") && starts(8, "RMID")))
         return MediaKind::Midi;
-    if ((got >= 3 && std::memcmp(head.data(), "ID3", 3) == 0) ||
-        (got >= 4 && isMpegFrameHeader(head.data())))
+    if ((got >= 3 && std::memcmp(start.data(), "ID3", 3) == 0) ||
+        (got >= 4 && isMpegFrameHeader(start.data())))
         return MediaKind::Mpeg;
     // Not known by its first bytes: look for MPEG audio further in.
-    constexpr std::size_t kSearchedBytes = 64 * 1024;
-    std::vector<unsigned char> start(kSearchedBytes);
-    std::memcpy(start.data(), head.data(), got);
-    file.read(reinterpret_cast<char*>(start.data() + got),
-              static_cast<std::streamsize>(kSearchedBytes - got));
-    start.resize(got + static_cast<std::size_t>(file.gcount()));
     if (holdsMpegFrames(start.data(), start.size()))
         return MediaKind::Mpeg;
     return MediaKind::Unknown;

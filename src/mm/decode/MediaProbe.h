@@ -14,5 +14,7 @@ enum class MediaKind {
 
 // Looks at the first bytes of the file, and for MPEG frames in its first 64 KiB.
 MediaKind probeMedia(const std::string& path);
+// The same for a file open on the descriptor, read without moving its offset.
+MediaKind probeMedia(int fd);
 
 } // namespace mm::decode

@@ -1,15 +1,18 @@
 #include "mm/decode/MidiDecoder.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <fluidsynth.h>
-#include <fstream>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mm::decode {
 namespace {
 
 // A MIDI file larger than this is not a song.
-constexpr std::streamoff kMaxFileBytes = 64 * 1024 * 1024;
+constexpr off_t kMaxFileBytes = 64 * 1024 * 1024;
 
 // Peaks of dense passages stop at -0.3 dBFS; the gain comes back within a fifth of a second, too
 // slow to be heard as a change of level on each beat.
@@ -19,18 +22,37 @@ constexpr double kRelease = 0.2;
 } // namespace
 
 OpenedDecoder MidiDecoder::open(const std::string& path, int rate) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return {nullptr, OpenError::NotFound, "cannot open the file"};
-    file.seekg(0, std::ios::end);
-    auto size = file.tellg();
-    if (size < 0 || size > kMaxFileBytes)
-        return {nullptr, OpenError::Unreadable, "not a MIDI file"};
-    file.seekg(0);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    file.read(reinterpret_cast<char*>(bytes.data()), size);
-    if (!file)
-        return {nullptr, OpenError::Unreadable, "cannot read the file"};
+    return open(fd, rate);
+}
+
+OpenedDecoder MidiDecoder::open(int fd, int rate) {
+    std::vector<std::uint8_t> bytes;
+    {
+        struct stat status {};
+        const bool sized = ::fstat(fd, &status) == 0;
+        const off_t size = status.st_size;
+        if (!sized || size < 0 || size > kMaxFileBytes) {
+            ::close(fd);
+            return {nullptr, OpenError::Unreadable, "not a MIDI file"};
+        }
+        bytes.resize(static_cast<std::size_t>(size));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t read =
+                ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+            if (read < 0 && errno == EINTR)
+                continue;
+            if (read <= 0)
+                break;
+            got += static_cast<std::size_t>(read);
+        }
+        ::close(fd);
+        if (got != bytes.size())
+            return {nullptr, OpenError::Unreadable, "cannot read the file"};
+    }
 
     std::string error;
     auto song = parseMidiSong(bytes, rate, error);

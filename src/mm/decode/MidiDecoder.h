@@ -16,6 +16,8 @@ namespace mm::decode {
 class MidiDecoder : public AudioDecoder {
 public:
     static OpenedDecoder open(const std::string& path, int rate);
+    // Reads the file open on the descriptor (from its start), which it takes and closes.
+    static OpenedDecoder open(int fd, int rate);
 
     int rate() const override { return m_rate; }
     int channels() const override { return 2; }

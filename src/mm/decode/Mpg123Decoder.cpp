@@ -1,6 +1,7 @@
 #include "mm/decode/Mpg123Decoder.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <mpg123.h>
 #include <mutex>
 
@@ -23,10 +24,16 @@ void initialiseLibrary() {
 } // namespace
 
 OpenedDecoder Mpg123Decoder::open(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {nullptr, OpenError::NotFound, "cannot open the file"};
+    return open(fd);
+}
+
+OpenedDecoder Mpg123Decoder::open(int fd) {
     initialiseLibrary();
     std::unique_ptr<Mpg123Decoder> decoder(new Mpg123Decoder);
-    if (!decoder->m_file.open(path))
-        return {nullptr, OpenError::NotFound, "cannot open the file"};
+    decoder->m_file.adopt(fd);
     int error = MPG123_OK;
     decoder->m_handle = mpg123_new(nullptr, &error);
     if (!decoder->m_handle)

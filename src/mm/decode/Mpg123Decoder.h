@@ -14,6 +14,8 @@ namespace mm::decode {
 class Mpg123Decoder : public AudioDecoder {
 public:
     static OpenedDecoder open(const std::string& path);
+    // Decodes the file open on the descriptor (at its start), which it takes and closes.
+    static OpenedDecoder open(int fd);
     ~Mpg123Decoder() override;
 
     int rate() const override { return m_rate; }

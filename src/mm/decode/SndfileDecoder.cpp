@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <sndfile.h>
+#include <unistd.h>
 
 namespace mm::decode {
 namespace {
@@ -19,12 +20,20 @@ bool isCompressedWave(int format) {
     return wave && !plain;
 }
 
-SNDFILE* openForReading(const std::string& path, SF_INFO& info) {
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    // Reads past a truncated end return fewer frames; keep values in -1..1 for integer sources.
+// Reads past a truncated end return fewer frames; keep values in -1..1 for integer sources.
+SNDFILE* readingFloats(SNDFILE* file) {
     if (file)
         sf_command(file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
     return file;
+}
+
+SNDFILE* openForReading(const std::string& path, SF_INFO& info) {
+    return readingFloats(sf_open(path.c_str(), SFM_READ, &info));
+}
+
+// The descriptor stays the caller's: libsndfile neither closes it on failure nor with the handle.
+SNDFILE* openForReading(int fd, SF_INFO& info) {
+    return readingFloats(sf_open_fd(fd, SFM_READ, &info, SF_FALSE));
 }
 
 } // namespace
@@ -32,6 +41,28 @@ SNDFILE* openForReading(const std::string& path, SF_INFO& info) {
 OpenedDecoder SndfileDecoder::open(const std::string& path) {
     SF_INFO info{};
     SNDFILE* file = openForReading(path, info);
+    auto result = opened(file, info, [&path] { return waveFactSamples(path); });
+    if (result.decoder)
+        static_cast<SndfileDecoder&>(*result.decoder).m_path = path;
+    return result;
+}
+
+OpenedDecoder SndfileDecoder::open(int fd) {
+    // The fact chunk and a fresh start where libsndfile cannot seek back come from the same
+    // descriptor, never from the name, which may by now be another file's.
+    SF_INFO info{};
+    SNDFILE* file = openForReading(fd, info);
+    auto result = opened(file, info, [fd] { return waveFactSamples(fd); });
+    if (result.decoder)
+        static_cast<SndfileDecoder&>(*result.decoder).m_fd = fd;
+    else
+        ::close(fd);
+    return result;
+}
+
+OpenedDecoder
+SndfileDecoder::opened(SNDFILE* file, const SF_INFO& info,
+                       const std::function<std::optional<std::int64_t>()>& factSamples) {
     if (!file)
         return {nullptr, OpenError::Unreadable, sf_strerror(nullptr)};
     if (info.samplerate <= 0 || info.channels <= 0 || info.frames < 0) {
@@ -41,13 +72,12 @@ OpenedDecoder SndfileDecoder::open(const std::string& path) {
     std::int64_t length = info.frames;
     // A compressed WAV's last block is padded; the fact chunk says where the sound ends.
     if (isCompressedWave(info.format)) {
-        auto samples = waveFactSamples(path);
+        auto samples = factSamples();
         if (samples && *samples > 0 && *samples < length)
             length = *samples;
     }
     std::unique_ptr<SndfileDecoder> decoder(
         new SndfileDecoder(file, info.samplerate, info.channels, length));
-    decoder->m_path = path;
     decoder->m_seekable = info.seekable != 0;
     if (info.channels > 2) {
         std::vector<int> positions(static_cast<std::size_t>(info.channels));
@@ -59,11 +89,27 @@ OpenedDecoder SndfileDecoder::open(const std::string& path) {
     return {std::move(decoder), OpenError::None, {}};
 }
 
+SNDFILE* SndfileDecoder::reopen(SF_INFO& info) const {
+    if (m_fd < 0)
+        return openForReading(m_path, info);
+    // The new handle reads the same descriptor from its start; the old one, about to be closed,
+    // gets its offset back if the new one cannot be made.
+    const off_t offset = ::lseek(m_fd, 0, SEEK_CUR);
+    if (offset < 0 || ::lseek(m_fd, 0, SEEK_SET) != 0)
+        return nullptr;
+    SNDFILE* fresh = openForReading(m_fd, info);
+    if (!fresh)
+        ::lseek(m_fd, offset, SEEK_SET);
+    return fresh;
+}
+
 SndfileDecoder::SndfileDecoder(SNDFILE* file, int rate, int channels, std::int64_t length)
     : m_file(file), m_rate(rate), m_fileChannels(channels), m_length(length) {}
 
 SndfileDecoder::~SndfileDecoder() {
     sf_close(m_file);
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 std::int64_t SndfileDecoder::seek(std::int64_t frame) {
@@ -77,7 +123,7 @@ std::int64_t SndfileDecoder::seek(std::int64_t frame) {
     // lies ahead, else from the start of a fresh handle.
     if (frame < m_position) {
         SF_INFO info{};
-        SNDFILE* fresh = openForReading(m_path, info);
+        SNDFILE* fresh = reopen(info);
         if (!fresh)
             return m_position;
         sf_close(m_file);

@@ -3,11 +3,13 @@
 #include "mm/decode/AudioDecoder.h"
 #include "mm/decode/Downmix.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 typedef struct sf_private_tag SNDFILE;
+struct SF_INFO;
 
 namespace mm::decode {
 
@@ -16,6 +18,8 @@ namespace mm::decode {
 class SndfileDecoder : public AudioDecoder {
 public:
     static OpenedDecoder open(const std::string& path);
+    // Decodes the file open on the descriptor (at its start), which it takes and closes.
+    static OpenedDecoder open(int fd);
     ~SndfileDecoder() override;
 
     int rate() const override { return m_rate; }
@@ -26,13 +30,21 @@ public:
 
 private:
     SndfileDecoder(SNDFILE* file, int rate, int channels, std::int64_t length);
+    // The checks and setup after libsndfile has opened the file; `factSamples` reads the file's
+    // fact chunk.
+    static OpenedDecoder opened(SNDFILE* file, const SF_INFO& info,
+                                const std::function<std::optional<std::int64_t>()>& factSamples);
+    SNDFILE* reopen(SF_INFO& info) const;
 
     SNDFILE* m_file;
     int m_rate;
     int m_fileChannels;
     std::int64_t m_length;
     std::int64_t m_position = 0;
-    std::string m_path; // to start again where libsndfile cannot seek back
+    // To start again where libsndfile cannot seek back: the file's name, or when it was opened
+    // from a descriptor, that descriptor (libsndfile's handle reads it; closed after the handle).
+    std::string m_path;
+    int m_fd = -1;
     bool m_seekable = true;
     std::vector<float> m_wide; // frames of files with more than two channels
     std::optional<Downmix> m_downmix;

@@ -2,7 +2,8 @@
 
 #include <array>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace mm::decode {
 namespace {
@@ -15,29 +16,42 @@ std::uint32_t littleEndian32(const unsigned char* bytes) {
 } // namespace
 
 std::optional<std::int64_t> waveFactSamples(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    auto samples = waveFactSamples(fd);
+    ::close(fd);
+    return samples;
+}
+
+std::optional<std::int64_t> waveFactSamples(int fd) {
+    off_t offset = 0;
+    auto readNext = [&](unsigned char* bytes, std::size_t count) {
+        const ssize_t got = ::pread(fd, bytes, count, offset);
+        offset += got > 0 ? got : 0;
+        return got == static_cast<ssize_t>(count);
+    };
     std::array<unsigned char, 12> riff{};
-    if (!file.read(reinterpret_cast<char*>(riff.data()), riff.size()) ||
-        std::memcmp(riff.data(), "RIFF", 4) != 0 || std::memcmp(riff.data() + 8, "WAVE", 4) != 0)
+    if (!readNext(riff.data(), riff.size()) || std::memcmp(riff.data(), "RIFF", 4) != 0 ||
+        std::memcmp(riff.data() + 8, "WAVE", 4) != 0)
         return std::nullopt;
     // The chunks before the data; a fact chunk after the data would be unusual, and finding it
     // would mean reading past all of the sound.
     for (int chunk = 0; chunk < 64; ++chunk) {
         std::array<unsigned char, 8> header{};
-        if (!file.read(reinterpret_cast<char*>(header.data()), header.size()))
+        if (!readNext(header.data(), header.size()))
             return std::nullopt;
         const std::uint32_t size = littleEndian32(header.data() + 4);
         if (std::memcmp(header.data(), "data", 4) == 0)
             return std::nullopt;
         if (std::memcmp(header.data(), "fact", 4) == 0 && size >= 4) {
             std::array<unsigned char, 4> samples{};
-            if (!file.read(reinterpret_cast<char*>(samples.data()), samples.size()))
+            if (!readNext(samples.data(), samples.size()))
                 return std::nullopt;
             return littleEndian32(samples.data());
         }
         // Chunks are padded to an even size.
-        if (!file.seekg(static_cast<std::streamoff>(size) + (size & 1), std::ios::cur))
-            return std::nullopt;
+        offset += static_cast<off_t>(size) + (size & 1);
     }
     return std::nullopt;
 }

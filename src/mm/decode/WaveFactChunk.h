@@ -10,5 +10,7 @@ namespace mm::decode {
 // 6.10, ADPCM) codes whole blocks, and only this chunk says how many of the samples in the last
 // block are part of the sound.
 std::optional<std::int64_t> waveFactSamples(const std::string& path);
+// The same from a file open on the descriptor, read without moving its offset.
+std::optional<std::int64_t> waveFactSamples(int fd);
 
 } // namespace mm::decode

@@ -32,12 +32,10 @@ DeviceType deviceTypeForContent(const std::string& path) {
     }
 }
 
-decode::OpenedDecoder openMedia(DeviceType type, const std::string& path, int rate) {
-    // The libraries open the file themselves and would block on a FIFO or a device named like a
-    // song: anything that exists but is neither a regular file nor a folder is refused here as
-    // unreadable. Missing files and folders keep the decoders' own answers.
-    if (!os::isReadableRegularFile(path) && errno == EINVAL)
-        return {nullptr, decode::OpenError::Unreadable, "not a regular file"};
+namespace {
+
+// What each decoder answers for a file it cannot open.
+decode::OpenedDecoder openMediaByName(DeviceType type, const std::string& path, int rate) {
     switch (type) {
     case DeviceType::WaveAudio:
         return decode::SndfileDecoder::open(path);
@@ -49,6 +47,32 @@ decode::OpenedDecoder openMedia(DeviceType type, const std::string& path, int ra
     if (decode::probeMedia(path) == decode::MediaKind::Mpeg)
         return decode::Mpg123Decoder::open(path);
     return decode::SndfileDecoder::open(path);
+}
+
+} // namespace
+
+decode::OpenedDecoder openMedia(DeviceType type, const std::string& path, int rate) {
+    // Opened once, as a regular file only (a FIFO or a device named like a song would block the
+    // decoder): the decoder reads this very descriptor, so the file checked is the file played,
+    // whatever the name points at by then.
+    const int fd = os::openRegularFileForReading(path);
+    if (fd < 0) {
+        if (errno == EINVAL)
+            return {nullptr, decode::OpenError::Unreadable, "not a regular file"};
+        // Missing files, folders and files without read permission keep the decoders' own answers.
+        return openMediaByName(type, path, rate);
+    }
+    switch (type) {
+    case DeviceType::WaveAudio:
+        return decode::SndfileDecoder::open(fd);
+    case DeviceType::Sequencer:
+        return decode::MidiDecoder::open(fd, rate);
+    case DeviceType::MpegVideo:
+        break;
+    }
+    if (decode::probeMedia(fd) == decode::MediaKind::Mpeg)
+        return decode::Mpg123Decoder::open(fd);
+    return decode::SndfileDecoder::open(fd);
 }
 
 } // namespace mm::mci

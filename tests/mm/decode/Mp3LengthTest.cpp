@@ -72,6 +72,12 @@ const LengthCase kLengthCases[] = {
                              {sound.folder.file("first.mp3"), sound.folder.file("second.mp3")});
          return first + second;
      }},
+    // Layer II, which has no header to give a length: every frame is counted.
+    {"LayerTwo",
+     [](SoundFixture& sound, const std::string& file) {
+         mediagen::writeLayerTwo(sound.folder.file(file), mediagen::music(5.0, kRate), kRate);
+         return std::int64_t{5 * kRate};
+     }},
     // 2 KiB spoilt in the middle: the frames there are lost, the rest still plays.
     {"DamagedInTheMiddle",
      [](SoundFixture& sound, const std::string& file) {
