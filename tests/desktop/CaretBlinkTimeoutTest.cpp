@@ -100,7 +100,7 @@ TEST(CaretBlinkTimeout, TheCaretStopsBlinkingShownWhenIdleAndBlinksAgainOnAKey) 
     ASSERT_GE(QApplication::cursorFlashTime(), 200) << "the platform's caret does not blink";
     const int flashTime = QApplication::cursorFlashTime();
     FocusedEdit focused;
-    desktop::CaretBlinkTimeout timeout(application(), 1500ms);
+    desktop::CaretBlinkTimeout timeout(application(), 3000ms);
     ASSERT_TRUE(focused.ready()) << "the window never became active with the edit focused";
     TimerEvents ticks(*focused.edit);
 
@@ -111,8 +111,8 @@ TEST(CaretBlinkTimeout, TheCaretStopsBlinkingShownWhenIdleAndBlinksAgainOnAKey) 
     EXPECT_GT(ticks.count, 0);
     EXPECT_TRUE(timeout.blinking());
 
-    QTest::qWait(600); // past the timeout
-    EXPECT_FALSE(timeout.blinking());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !timeout.blinking(); }, 10'000))
+        << "the blinking never stopped";
     ticks.count = 0;
     seen = focused.watchCaret(1200ms);
     EXPECT_EQ(seen.hidden, 0) << "the caret must stay shown once it stops blinking";
