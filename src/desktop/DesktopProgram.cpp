@@ -2,6 +2,7 @@
 
 #include "app/PlayerApp.h"
 #include "desktop/DesktopServices.h"
+#include "desktop/MediaKeys.h"
 #include "desktop/QuitSignals.h"
 #include "res/Resources.h"
 #include "ui/WindowSystem.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string_view>
 
@@ -65,17 +67,17 @@ bool isSet(const char* name) {
     return value && *value;
 }
 
-// Starts the sound output once the window's first frame has been painted: the window shows without
-// waiting for the sound libraries, and sound is ready moments later.
-class StartSoundAfterFirstPaint final : public QObject {
+// Starts what the window need not wait for (the sound output, the media keys' service on the
+// session bus) once its first frame has been painted.
+class StartAfterFirstPaint final : public QObject {
 public:
-    StartSoundAfterFirstPaint(QApplication& application, DesktopServices& services)
-        : m_application(application), m_services(services) {
+    StartAfterFirstPaint(QApplication& application, std::function<void()> start)
+        : m_application(application), m_start(std::move(start)) {
         m_application.installEventFilter(this);
     }
-    ~StartSoundAfterFirstPaint() override { m_application.removeEventFilter(this); }
-    StartSoundAfterFirstPaint(const StartSoundAfterFirstPaint&) = delete;
-    StartSoundAfterFirstPaint& operator=(const StartSoundAfterFirstPaint&) = delete;
+    ~StartAfterFirstPaint() override { m_application.removeEventFilter(this); }
+    StartAfterFirstPaint(const StartAfterFirstPaint&) = delete;
+    StartAfterFirstPaint& operator=(const StartAfterFirstPaint&) = delete;
 
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint && !m_painted) {
@@ -83,7 +85,7 @@ public:
             // After the rest of this paint pass, which paints the controls.
             QTimer::singleShot(0, this, [this] {
                 m_application.removeEventFilter(this);
-                m_services.startSound();
+                m_start();
             });
         }
         return false;
@@ -91,7 +93,7 @@ public:
 
 private:
     QApplication& m_application;
-    DesktopServices& m_services;
+    std::function<void()> m_start;
     bool m_painted = false;
 };
 
@@ -157,7 +159,11 @@ int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
         windows.openOnStart(QFile::encodeName(arguments.lists.constFirst()).toStdString());
     // The real services, all of them, until the dialog has ended (on every way out).
     auto services = installDesktopServices(windows);
-    StartSoundAfterFirstPaint soundStarter(application, *services);
+    MediaKeys mediaKeys(windows);
+    StartAfterFirstPaint starter(application, [&services, &mediaKeys] {
+        services->startSound();
+        mediaKeys.publish();
+    });
     QuitSignals quitSignals;
     if (options.applicationReady)
         options.applicationReady(application);
