@@ -11,7 +11,7 @@ SORVANTI_PACKAGES=(
   timgm6mb-soundfont libasound2-dev fonts-ipafont-gothic
   xvfb xauth clang file
   dpkg-dev lintian appstream desktop-file-utils shared-mime-info libglib2.0-bin
-  dbus
+  dbus playerctl
   pulseaudio pulseaudio-utils libasound2-plugins
   weston qt6-wayland
 )

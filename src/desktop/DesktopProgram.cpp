@@ -3,6 +3,7 @@
 #include "app/PlayerApp.h"
 #include "desktop/CaretBlinkTimeout.h"
 #include "desktop/DesktopServices.h"
+#include "desktop/MediaKeys.h"
 #include "desktop/QuitSignals.h"
 #include "mm/SoundStreamIdentity.h"
 #include "res/Resources.h"
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -83,17 +85,17 @@ bool isSet(const char* name) {
     return value && *value;
 }
 
-// Starts the sound output once the window's first frame has been painted: the window shows without
-// waiting for the sound libraries, and sound is ready moments later.
-class StartSoundAfterFirstPaint final : public QObject {
+// Starts what the window need not wait for (the sound output, the media keys' service on the
+// session bus) once its first frame has been painted.
+class StartAfterFirstPaint final : public QObject {
 public:
-    StartSoundAfterFirstPaint(QApplication& application, DesktopServices& services)
-        : m_application(application), m_services(services) {
+    StartAfterFirstPaint(QApplication& application, std::function<void()> start)
+        : m_application(application), m_start(std::move(start)) {
         m_application.installEventFilter(this);
     }
-    ~StartSoundAfterFirstPaint() override { m_application.removeEventFilter(this); }
-    StartSoundAfterFirstPaint(const StartSoundAfterFirstPaint&) = delete;
-    StartSoundAfterFirstPaint& operator=(const StartSoundAfterFirstPaint&) = delete;
+    ~StartAfterFirstPaint() override { m_application.removeEventFilter(this); }
+    StartAfterFirstPaint(const StartAfterFirstPaint&) = delete;
+    StartAfterFirstPaint& operator=(const StartAfterFirstPaint&) = delete;
 
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint && !m_painted) {
@@ -101,7 +103,7 @@ public:
             // After the rest of this paint pass, which paints the controls.
             QTimer::singleShot(0, this, [this] {
                 m_application.removeEventFilter(this);
-                m_services.startSound();
+                m_start();
             });
         }
         return false;
@@ -109,7 +111,7 @@ public:
 
 private:
     QApplication& m_application;
-    DesktopServices& m_services;
+    std::function<void()> m_start;
     bool m_painted = false;
 };
 
@@ -183,7 +185,11 @@ int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
         windows.openOnStart(lists.front());
     // The real services, all of them, until the dialog has ended (on every way out).
     auto services = installDesktopServices(windows);
-    StartSoundAfterFirstPaint soundStarter(application, *services);
+    MediaKeys mediaKeys(windows);
+    StartAfterFirstPaint starter(application, [&services, &mediaKeys] {
+        services->startSound();
+        mediaKeys.publish();
+    });
     QuitSignals quitSignals;
     CaretBlinkTimeout caretBlinkTimeout(application);
     if (options.applicationReady)

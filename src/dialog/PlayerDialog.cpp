@@ -8,6 +8,7 @@ CPlayerDialog::CPlayerDialog(ui::Dialog* pParent)
       m_lSongSec(0), m_hIcon(res::IDR_MAINFRAME) {}
 
 CPlayerDialog::~CPlayerDialog() {
+    m_media.closed();
     // Whatever way the dialog ended, no device is left open.
     SendStopAndClose();
 }
@@ -58,6 +59,7 @@ bool CPlayerDialog::OnInitDialog() {
     m_bPaused = 0;
     m_nNextSong = 1;
     ReadStartupVolume();
+    m_media.opened();
     return true;
 }
 
@@ -92,4 +94,9 @@ void CPlayerDialog::OnLButtonDown(unsigned keyFlags, ui::Point point) {
     setItemText(1003, " ahoahomann ");
     setItemText(1004, " tasukete ");
     defaultProcessing(ui::mouseMessage(ui::WM_LBUTTONDOWN, keyFlags, point));
+}
+
+ui::LResult CPlayerDialog::OnMediaRequest(ui::WParam request, ui::LParam argument) {
+    m_media.act(request, argument);
+    return 0;
 }

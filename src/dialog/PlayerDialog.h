@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialog/SongSlot.h"
+#include "media/MediaControl.h"
 #include "mm/MultimediaNumbers.h"
 #include "ui/Dialog.h"
 #include "ui/MessageMap.h"
@@ -67,6 +68,9 @@ public:
     void OnQuitKeepBalance();
     void OnQuitRestoreBalance();
 
+    // The desktop's media controls: media/MediaControl.cpp acts out their posted requests.
+    ui::LResult OnMediaRequest(ui::WParam request, ui::LParam argument);
+
     // Own state.
     std::string m_strListFile;
     std::int32_t m_nTotalSec;
@@ -98,6 +102,9 @@ public:
 
     // Icon 128 of the resources; stands for its handle.
     int m_hIcon;
+
+    // What the desktop's media controls see of the window and ask of it.
+    media::MediaControl m_media{*this};
 
 protected:
     // dialog/PlayerDialog.cpp, and dialog/PlayerDialogMessageMap.cpp for the map.

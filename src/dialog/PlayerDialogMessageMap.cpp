@@ -11,7 +11,7 @@ using Row = MessageMapRow<CPlayerDialog>;
 using D = CPlayerDialog;
 
 // Searched in this order; the first matching row handles the message.
-constexpr std::array<Row, 26> kMessageMap{{
+constexpr std::array<Row, 27> kMessageMap{{
     {mm::MM_MCINOTIFY, kNoControl, kNoCode, on::wideParams<&D::OnMciNotify>},
     {WM_SYSCOMMAND, kNoControl, kNoCode, on::sysCommand<&D::OnSysCommand>},
     {WM_PAINT, kNoControl, kNoCode, on::command<&D::OnPaint>},
@@ -38,10 +38,14 @@ constexpr std::array<Row, 26> kMessageMap{{
     {WM_NOTIFY, 1021, NM_CUSTOMDRAW, on::notify<&D::OnRightVolume>},
     {WM_COMMAND, 1022, BN_CLICKED, on::command<&D::OnQuitKeepBalance>},
     {WM_COMMAND, 1023, BN_CLICKED, on::command<&D::OnQuitRestoreBalance>},
+    {media::WM_MEDIAREQUEST, kNoControl, kNoCode, on::wideParams<&D::OnMediaRequest>},
 }};
 
 } // namespace
 
 bool CPlayerDialog::dispatchToMap(const ui::Message& message, ui::LResult& result) {
-    return ui::dispatchMessageMap<CPlayerDialog>(kMessageMap, *this, message, result);
+    m_media.beginMessage(message);
+    bool handled = ui::dispatchMessageMap<CPlayerDialog>(kMessageMap, *this, message, result);
+    m_media.endMessage();
+    return handled;
 }

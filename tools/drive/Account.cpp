@@ -1,7 +1,9 @@
 #include "Account.h"
 
 #include "account/DialogState.h"
+#include "account/EventLog.h"
 #include "dialog/PlayerDialog.h"
+#include "media/PlayerState.h"
 #include "ui/headless/HeadlessDialogHost.h"
 #include "ui/headless/HeadlessDialogState.h"
 
@@ -12,6 +14,36 @@ std::vector<std::string> renderState(const ui::headless::HeadlessDialogHost& hos
     return account::renderDialogState(ui::headless::visibleControls(host), host.timerPeriod(1),
                                       {dialog.m_nElapsedSec, dialog.m_nTotalSec, dialog.m_nNextSong,
                                        dialog.m_bPaused, dialog.m_nStartMs});
+}
+
+} // namespace drive
+
+namespace drive {
+
+std::string describeMediaState(const media::PlayerState& state) {
+    static constexpr const char* kStatus[] = {"Stopped", "Playing", "Paused"};
+    std::string line = "media ";
+    line += kStatus[static_cast<int>(state.status)];
+    if (state.track)
+        line += " song " + std::to_string(state.track->song) + " " +
+                account::quoted(state.track->title) + " " + std::to_string(state.track->seconds) +
+                " s at " + std::to_string(state.positionMicroseconds) + " us";
+    else
+        line += " no song";
+    line += ", can";
+    const std::pair<bool, const char*> abilities[] = {
+        {state.canPlay, " play"},   {state.canPause, " pause"},         {state.canSeek, " seek"},
+        {state.canGoNext, " next"}, {state.canGoPrevious, " previous"},
+    };
+    bool any = false;
+    for (const auto& [can, word] : abilities)
+        if (can) {
+            line += word;
+            any = true;
+        }
+    if (!any)
+        line += " nothing";
+    return line;
 }
 
 } // namespace drive

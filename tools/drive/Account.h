@@ -5,6 +5,10 @@
 
 class CPlayerDialog;
 
+namespace media {
+struct PlayerState;
+}
+
 namespace ui::headless {
 class HeadlessDialogHost;
 }
@@ -15,5 +19,9 @@ namespace drive {
 // and the dialog's fields.
 std::vector<std::string> renderState(const ui::headless::HeadlessDialogHost& host,
                                      const CPlayerDialog& dialog);
+
+// What the desktop's media controls would show now, as one event line:
+// media Playing song 2 "b.mp3" 20 s at 5000000 us, can play pause seek next previous
+std::string describeMediaState(const media::PlayerState& state);
 
 } // namespace drive

@@ -4,6 +4,7 @@
 #include "ScriptLanguage.h"
 #include "app/PlayerApp.h"
 #include "dialog/PlayerDialog.h"
+#include "media/MediaControl.h"
 #include "mm/MultimediaNumbers.h"
 #include "ui/headless/HeadlessDialogHost.h"
 
@@ -52,6 +53,9 @@ constexpr std::array kNotification{ArgumentRule{Kind::Integer, "CODE", "a code"}
                                    ArgumentRule{Kind::Integer, "DEVICE", "a device number", true}};
 constexpr std::array kMilliseconds{ArgumentRule{Kind::Count, "MS", "milliseconds"}};
 constexpr std::array kPath{ArgumentRule{Kind::Text, "PATH", "a path"}};
+constexpr std::array kOffset{ArgumentRule{Kind::Integer, "US", "microseconds"}};
+constexpr std::array kSongPosition{ArgumentRule{Kind::Integer, "SONG", "a song number"},
+                                   ArgumentRule{Kind::Integer, "US", "microseconds"}};
 constexpr std::span<const ArgumentRule> kNothing;
 
 // The actions, one for each verb.
@@ -146,6 +150,24 @@ void show(ScriptContext& context, const ScriptCommand&) {
     context.show();
 }
 
+// The desktop's media controls: the request is posted to the window, which acts it out when its
+// loop takes it, right after.
+template <media::Request request>
+void mediaRequest(ScriptContext& context, const ScriptCommand& command) {
+    int song = request == media::Request::SetPosition ? command.integer(0) : 0;
+    long microseconds = 0;
+    if (request == media::Request::Seek)
+        microseconds = command.number(0);
+    else if (request == media::Request::SetPosition)
+        microseconds = command.number(1);
+    context.playerDialog()->m_media.request(request, song, microseconds);
+    context.host.processPending();
+}
+
+void mediaState(ScriptContext& context, const ScriptCommand&) {
+    context.system().log().add(describeMediaState(context.playerDialog()->m_media.state()));
+}
+
 using ui::headless::BoxAnswer;
 using ui::headless::Key;
 
@@ -174,6 +196,15 @@ const std::array kVerbs{
     VerbRule{"answer file", kPath, answerFile},
     VerbRule{"wait", kMilliseconds, wait},
     VerbRule{"show", kNothing, show},
+    VerbRule{"media play", kNothing, mediaRequest<media::Request::Play>},
+    VerbRule{"media pause", kNothing, mediaRequest<media::Request::Pause>},
+    VerbRule{"media playpause", kNothing, mediaRequest<media::Request::PlayPause>},
+    VerbRule{"media stop", kNothing, mediaRequest<media::Request::Stop>},
+    VerbRule{"media next", kNothing, mediaRequest<media::Request::Next>},
+    VerbRule{"media previous", kNothing, mediaRequest<media::Request::Previous>},
+    VerbRule{"media seek", kOffset, mediaRequest<media::Request::Seek>},
+    VerbRule{"media position", kSongPosition, mediaRequest<media::Request::SetPosition>},
+    VerbRule{"media state", kNothing, mediaState},
 };
 
 } // namespace

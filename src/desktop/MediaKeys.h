@@ -1,0 +1,28 @@
+#pragma once
+
+#include "mpris/MprisService.h"
+
+namespace ui::qt {
+class QtWindowSystem;
+}
+
+namespace desktop {
+
+// Media keys and the desktop's media controls for the player window: the session bus service,
+// which the player's window reports to from the moment it opens. It goes on the bus only when
+// publish() is called, once the window has shown; without a session bus there is one line on
+// standard error and no service, and the player runs as ever.
+class MediaKeys {
+public:
+    explicit MediaKeys(ui::qt::QtWindowSystem& windows);
+    ~MediaKeys();
+    MediaKeys(const MediaKeys&) = delete;
+    MediaKeys& operator=(const MediaKeys&) = delete;
+
+    void publish();
+
+private:
+    mpris::MprisService m_service;
+};
+
+} // namespace desktop
