@@ -33,7 +33,9 @@ TEST(DesktopWayland, TheWindowPaintsAndStaysUpOnACompositorWithoutAKeyboard) {
     environment.insert(environment.end(),
                        {"QT_QPA_PLATFORM=wayland", "SORVANTI_AUDIO_SINK=silent",
                         "SORVANTI_VOLUME=software", "XDG_STATE_HOME=" + directory.path().string(),
-                        "WAYLAND_DEBUG=client"});
+                        "WAYLAND_DEBUG=client",
+                        // Nothing of the machine's own session: no session or accessibility bus.
+                        "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"});
     // Its standard error (with the protocol log) into a file; exec keeps the process id ours.
     BackgroundProcess program({"sh", "-c", "exec \"$0\" 2>\"$1\"", SORVANTI_PROGRAM, errors},
                               environment);
