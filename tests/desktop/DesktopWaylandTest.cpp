@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
@@ -54,6 +55,11 @@ TEST(DesktopWayland, TheWindowPaintsAndStaysUpOnACompositorWithoutAKeyboard) {
     EXPECT_FALSE(waitUntil(2s, [&] { return !program.running(); }))
         << "the program ended while showing its window";
 
+    // One SIGTERM, as a session's end sends it (a second one while the first is being handled
+    // would end the program at once); stop() only collects the ending, or ends a program that
+    // did not listen.
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_TRUE(waitUntil(10s, [&] { return !program.running(); })) << "SIGTERM did not end it";
     int status = program.stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "SIGTERM closes the window as its close box does; wait status " << status;
