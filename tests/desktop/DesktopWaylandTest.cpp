@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
@@ -33,7 +34,9 @@ TEST(DesktopWayland, TheWindowPaintsAndStaysUpOnACompositorWithoutAKeyboard) {
     environment.insert(environment.end(),
                        {"QT_QPA_PLATFORM=wayland", "SORVANTI_AUDIO_SINK=silent",
                         "SORVANTI_VOLUME=software", "XDG_STATE_HOME=" + directory.path().string(),
-                        "WAYLAND_DEBUG=client"});
+                        "WAYLAND_DEBUG=client",
+                        // Nothing of the machine's own session: no session or accessibility bus.
+                        "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"});
     // Its standard error (with the protocol log) into a file; exec keeps the process id ours.
     BackgroundProcess program({"sh", "-c", "exec \"$0\" 2>\"$1\"", SORVANTI_PROGRAM, errors},
                               environment);
@@ -52,6 +55,11 @@ TEST(DesktopWayland, TheWindowPaintsAndStaysUpOnACompositorWithoutAKeyboard) {
     EXPECT_FALSE(waitUntil(2s, [&] { return !program.running(); }))
         << "the program ended while showing its window";
 
+    // One SIGTERM, as a session's end sends it (a second one while the first is being handled
+    // would end the program at once); stop() only collects the ending, or ends a program that
+    // did not listen.
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_TRUE(waitUntil(10s, [&] { return !program.running(); })) << "SIGTERM did not end it";
     int status = program.stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "SIGTERM closes the window as its close box does; wait status " << status;
