@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,14 @@ namespace testing_support {
 namespace {
 
 using namespace std::chrono_literals;
+
+// One signal to the program's process group, which holds the program itself and what it started;
+// the program alone when the group is gone. Never both: a program may take a second SIGTERM
+// during its orderly end as a demand to end at once.
+void signalProgram(pid_t pid, int signal) {
+    if (::kill(-pid, signal) != 0)
+        ::kill(pid, signal);
+}
 
 // In the child, between fork and exec.
 void applyEnvironment(const std::vector<std::string>& environment) {
@@ -37,8 +46,10 @@ BackgroundProcess::BackgroundProcess(std::vector<std::string> argv,
     pid_ = ::fork();
     if (pid_ == 0) {
         ::dup2(pipe[1], STDOUT_FILENO);
-        // Its own process group, so that stopping it reaches what it starts in turn.
+        // Its own process group, so that stopping it reaches what it starts in turn; and ended
+        // with the test, should the test itself be killed before it could stop it.
         ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         applyEnvironment(environment);
         std::vector<char*> arguments;
         for (auto& argument : argv)
@@ -104,11 +115,9 @@ int BackgroundProcess::stop() {
     if (pid_ <= 0)
         return -1;
     if (running()) {
-        ::kill(-pid_, SIGTERM);
-        ::kill(pid_, SIGTERM);
+        signalProgram(pid_, SIGTERM);
         if (!waitUntil(2s, [this] { return !running(); })) {
-            ::kill(-pid_, SIGKILL);
-            ::kill(pid_, SIGKILL);
+            signalProgram(pid_, SIGKILL);
             int status = 0;
             ::waitpid(pid_, &status, 0);
             status_ = status;
