@@ -7,12 +7,12 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QExposeEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QUrl>
 #include <QWindow>
@@ -63,17 +63,15 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
         QRegion painted = static_cast<QPaintEvent*>(event)->region().translated(
             control->mapTo(this, QPoint(0, 0)));
         eraseDrawn(painted - m_freshlyDrawn);
-    } else if (event->type() == QEvent::Expose && watched == windowHandle() &&
-               windowHandle()->isExposed()) {
-        // Qt would show what it kept of an uncovered or restored part without painting it; the
-        // window repaints that part instead, the dialog and its controls, each telling the
-        // dialog as its paint comes.
-        QT_WARNING_PUSH
-        QT_WARNING_DISABLE_DEPRECATED
-        QRegion exposed = static_cast<QExposeEvent*>(event)->region();
-        QT_WARNING_POP
-        if (!exposed.isEmpty())
-            update(exposed);
+    } else if (event->type() == QEvent::Paint && watched == windowHandle()) {
+        // The window system asks for a part of the window it uncovered or restored. Qt would
+        // show what it kept of that part without painting it; the window repaints it instead,
+        // the dialog and its controls, each telling the dialog as its paint comes.
+        const QRegion exposed = static_cast<QPaintEvent*>(event)->region();
+        update(exposed);
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->isWindow() && child->isVisible() && exposed.intersects(child->geometry()))
+                child->update(exposed.translated(-child->pos()) & child->rect());
     }
     return QDialog::eventFilter(watched, event);
 }
