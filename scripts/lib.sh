@@ -10,6 +10,7 @@ SORVANTI_PACKAGES=(
   qt6-base-dev libsdl2-dev libsndfile1-dev libmpg123-dev libmp3lame-dev libtwolame-dev libfluidsynth-dev libsamplerate0-dev
   timgm6mb-soundfont libasound2-dev fonts-ipafont-gothic
   xvfb xauth clang file
+  libxcb1-dev openbox x11-apps x11-utils xdotool imagemagick
   dpkg-dev lintian appstream desktop-file-utils shared-mime-info libglib2.0-bin
   dbus playerctl
   pulseaudio pulseaudio-utils libasound2-plugins

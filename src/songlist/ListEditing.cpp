@@ -1,7 +1,9 @@
 #include "dialog/PlayerDialog.h"
 #include "os/OsServices.h"
 #include "songlist/SongInfoReader.h"
+#include "ui/WindowSystem.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,7 +49,13 @@ void CPlayerDialog::OnEditList() {
 
     // Built at its full length, so a list path of any length reaches the editor whole.
     std::string commandLine = "notepad.exe " + m_strListFile + " ";
-    if (auto started = os::createProcess(commandLine, os::Wait::UntilExit))
+    std::optional<os::ProcessInfo> started;
+    {
+        // Nothing of the dialog runs until the editor ends; its window keeps its picture.
+        ui::BlockedUiThread blocked;
+        started = os::createProcess(commandLine, os::Wait::UntilExit);
+    }
+    if (started)
         g_piEdit = *started;
     else
         drawText({0, 0}, kCannotStart);

@@ -34,6 +34,14 @@ void setWindowSystem(WindowSystem* system) {
     g_windowSystem = system;
 }
 
+BlockedUiThread::BlockedUiThread() : m_system(windowSystem()) {
+    m_system.uiThreadBlocks();
+}
+
+BlockedUiThread::~BlockedUiThread() {
+    m_system.uiThreadResumes();
+}
+
 const std::string& applicationName() {
     return storedApplicationName();
 }

@@ -12,18 +12,74 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QUrl>
+#include <QWindow>
 
 namespace ui::qt {
+
+// What the program draws on the client area lies over the controls, as on a window that does
+// not clip its children: a transparent layer above them that the mouse and drops pass through.
+class DialogWindow::DrawnTextLayer : public QWidget {
+public:
+    explicit DrawnTextLayer(DialogWindow& window) : QWidget(&window), m_window(window) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        m_window.paintDrawnText(painter, event->region());
+    }
+
+private:
+    DialogWindow& m_window;
+};
 
 DialogWindow::DialogWindow(QWidget* owner, DialogWindowEvents& events)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_events(events), m_windowMenu(new QMenu(this)) {
+      m_events(events), m_windowMenu(new QMenu(this)), m_drawnLayer(new DrawnTextLayer(*this)) {
     // A list dropped on the window opens as if chosen with the open button; children take no
     // drops, so a drop anywhere on the window comes here.
     setAcceptDrops(true);
+}
+
+void DialogWindow::controlsPlaced() {
+    m_drawnLayer->setGeometry(rect());
+    m_drawnLayer->raise();
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child != m_drawnLayer && !child->isWindow())
+            child->installEventFilter(this);
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched != m_drawnLayer && watched->isWidgetType()) {
+        // A control that repaints covers the text drawn over it, unless that text was drawn
+        // just now: this paint is the one that shows it.
+        auto* control = static_cast<QWidget*>(watched);
+        QRegion painted = static_cast<QPaintEvent*>(event)->region().translated(
+            control->mapTo(this, QPoint(0, 0)));
+        eraseDrawn(painted - m_freshlyDrawn);
+    } else if (event->type() == QEvent::Paint && watched == windowHandle()) {
+        // The window system asks for a part of the window it uncovered or restored. Qt would
+        // show what it kept of that part without painting it; the window repaints it instead,
+        // the dialog and its controls, each telling the dialog as its paint comes.
+        const QRegion exposed = static_cast<QPaintEvent*>(event)->region();
+        update(exposed);
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->isWindow() && child->isVisible() && exposed.intersects(child->geometry()))
+                child->update(exposed.translated(-child->pos()) & child->rect());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DialogWindow::showEvent(QShowEvent* event) {
+    if (QWindow* handle = windowHandle())
+        handle->installEventFilter(this);
+    QDialog::showEvent(event);
 }
 
 void DialogWindow::invalidate(std::optional<QRect> area) {
@@ -47,7 +103,7 @@ void DialogWindow::drawText(QPoint at, const QString& text, const QFont& font) {
     painter.setPen(Qt::black);
     painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     m_freshlyDrawn += box;
-    update(box);
+    m_drawnLayer->update(box);
 }
 
 void DialogWindow::drawIconAt(QPoint at, const QPixmap& icon) {
@@ -57,25 +113,31 @@ void DialogWindow::drawIconAt(QPoint at, const QPixmap& icon) {
 
 void DialogWindow::paintEvent(QPaintEvent* event) {
     m_events.paintRequested();
-    QPainter painter(this);
-    if (!m_drawn.isNull()) {
-        // Whatever part of the window repaints loses the text drawn there before, unless that
-        // text was drawn just now and nothing asked for the area to be repainted since.
-        QRegion erased = (event->region() - m_freshlyDrawn) + (m_invalid & event->region());
-        {
-            QPainter eraser(&m_drawn);
-            eraser.setCompositionMode(QPainter::CompositionMode_Clear);
-            for (const QRect& rect : erased)
-                eraser.fillRect(rect, Qt::transparent);
-        }
-        painter.drawImage(QPoint(0, 0), m_drawn);
-    }
-    m_freshlyDrawn -= event->region();
+    // Whatever part of the window repaints loses the text drawn there before, unless that text
+    // was drawn just now and nothing asked for the area to be repainted since.
+    eraseDrawn((event->region() - m_freshlyDrawn) + (m_invalid & event->region()));
     m_invalid -= event->region();
     if (m_icon) {
+        QPainter painter(this);
         painter.drawPixmap(m_icon->first, m_icon->second);
         m_icon.reset();
     }
+}
+
+void DialogWindow::eraseDrawn(const QRegion& region) {
+    if (m_drawn.isNull() || region.isEmpty())
+        return;
+    QPainter eraser(&m_drawn);
+    eraser.setCompositionMode(QPainter::CompositionMode_Clear);
+    for (const QRect& rect : region)
+        eraser.fillRect(rect, Qt::transparent);
+}
+
+// The layer paints last, above the dialog and every control of this paint.
+void DialogWindow::paintDrawnText(QPainter& painter, const QRegion& region) {
+    if (!m_drawn.isNull())
+        painter.drawImage(QPoint(0, 0), m_drawn);
+    m_freshlyDrawn -= region;
 }
 
 void DialogWindow::mousePressEvent(QMouseEvent* event) {

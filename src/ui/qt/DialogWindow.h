@@ -49,7 +49,12 @@ public:
     QMenu& windowMenu() { return *m_windowMenu; }
     void openWindowMenu(QPoint globalPosition);
 
+    // Once every control is on the window: drawn text lies over them, and goes where one repaints.
+    void controlsPlaced();
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -60,12 +65,18 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    class DrawnTextLayer;
+
     // The one local file a drag carries and the dialog takes now, if it is that.
     std::optional<std::string> takenFile(const QDropEvent& event) const;
+    // Forgets the drawn text in a region of the client area.
+    void eraseDrawn(const QRegion& region);
+    void paintDrawnText(QPainter& painter, const QRegion& region);
 
     DialogWindowEvents& m_events;
     QMenu* m_windowMenu;
-    // Text drawn by the program, on a transparent layer over the client area.
+    // Text drawn by the program, on a transparent layer over the client area and its controls.
+    DrawnTextLayer* m_drawnLayer;
     QImage m_drawn;
     QRegion m_freshlyDrawn; // drawn since the last paint: shows on that paint
     QRegion m_invalid;      // asked to repaint: what is drawn there goes

@@ -170,6 +170,7 @@ void QtDialogHost::createControls() {
         if (row.id != kStaticId)
             m_controls.add(row.id, {&row, widget, std::string(row.text), shownText(row.text)});
     }
+    m_window->controlsPlaced();
 }
 
 QWidget* QtDialogHost::buildControl(const ControlTemplate& row) {

@@ -1,6 +1,11 @@
 #include "ui/qt/QtWindowSystem.h"
 
+#include "ui/qt/HeldPicture.h"
 #include "ui/qt/QtDialogHost.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QWidget>
 
 namespace ui::qt {
 
@@ -18,6 +23,23 @@ std::unique_ptr<DialogHost> QtWindowSystem::createDialog(Dialog& dialog, const D
     if (!owner)
         m_mainHost = host.get();
     return host;
+}
+
+void QtWindowSystem::uiThreadBlocks() {
+    if (m_blocked++ > 0)
+        return;
+    // The cursor goes to the window system at once; nothing is painted for it.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            m_heldPictures.push_back(std::make_unique<HeldPicture>(*window));
+}
+
+void QtWindowSystem::uiThreadResumes() {
+    if (m_blocked == 0 || --m_blocked > 0)
+        return;
+    m_heldPictures.clear();
+    QApplication::restoreOverrideCursor();
 }
 
 void QtWindowSystem::forget(QtDialogHost* host) {

@@ -4,15 +4,18 @@
 
 #include <QIcon>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class QFileDialog;
 class QMessageBox;
 
 namespace ui::qt {
 
+class HeldPicture;
 class QtDialogHost;
 
 // The desktop window system: every dialog is a Qt Widgets window. Needs a QApplication that lives
@@ -24,6 +27,10 @@ public:
 
     std::unique_ptr<DialogHost> createDialog(Dialog& dialog, const DialogTemplate& tmpl,
                                              DialogHost* owner) override;
+    // The windows show their last painted pictures under the wait cursor, served by the window
+    // system without the thread: no handler of any window runs until the thread resumes.
+    void uiThreadBlocks() override;
+    void uiThreadResumes() override;
 
     // Icon 128 of the resources: 32 and 16 pixel images.
     const QIcon& applicationIcon() const { return m_icon; }
@@ -52,6 +59,8 @@ private:
     ModalObserver m_observer;
     QtDialogHost* m_mainHost = nullptr;
     std::optional<std::string> m_startFile;
+    int m_blocked = 0; // nested blocking waits
+    std::vector<std::unique_ptr<HeldPicture>> m_heldPictures;
 };
 
 } // namespace ui::qt

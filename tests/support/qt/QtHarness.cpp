@@ -13,7 +13,10 @@
 namespace qt_testing {
 namespace {
 
+// The offscreen platform, unless the test program made its application on another one first.
 QApplication& application() {
+    if (auto* made = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return *made;
     static int argc = 1;
     static char name[] = "test_qt";
     static char* argv[] = {name, nullptr};
