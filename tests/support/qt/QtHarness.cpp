@@ -21,9 +21,6 @@ QApplication& application() {
     static char name[] = "test_qt";
     static char* argv[] = {name, nullptr};
     static QApplication* instance = [] {
-        // Another test of the same program may have made the process's one application already.
-        if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
-            return existing;
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return new QApplication(argc, argv);
     }();
