@@ -9,6 +9,7 @@
 #include "mm/MultimediaServices.h"
 #include "mm/OutputVolume.h"
 #include "mm/SoundStatus.h"
+#include "mm/volume/VolumeStateFile.h"
 #include "support/PrivatePulseServer.h"
 #include "support/ScopedProcessState.h"
 #include "support/SongListText.h"
@@ -156,6 +157,11 @@ void streamOnThePrivateServer() {
     EXPECT_EQ(lowered, 0xFFFF0000u);
     EXPECT_EQ(serverVolumeWhileLowered, serverVolume);
     EXPECT_EQ(pulse.pactl({"get-sink-volume", pulse.kSink}), serverVolume);
+    // The quit put the start-up volume (full: no volume kept yet) back on our own stream.
+    std::uint32_t kept = 0;
+    EXPECT_EQ(mm::volume::readVolumeState(directory.path() / "sorvanti" / "volume", kept),
+              mm::volume::StateRead::Read);
+    EXPECT_EQ(kept, mm::kFullVolume);
 }
 
 TEST(SoundServer, OurStreamIsNamedAndTheSlidersMoveItNotTheServersVolume) {
