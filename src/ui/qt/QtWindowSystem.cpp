@@ -1,12 +1,14 @@
 #include "ui/qt/QtWindowSystem.h"
 
 #include "ui/qt/QtDialogHost.h"
+#include "ui/qt/TrackbarAccessible.h"
 
 namespace ui::qt {
 
 QtWindowSystem::QtWindowSystem() {
     m_icon.addFile(QStringLiteral(":/sorvanti/icons/sorvanti-32.png"), QSize(32, 32));
     m_icon.addFile(QStringLiteral(":/sorvanti/icons/sorvanti-16.png"), QSize(16, 16));
+    installTrackbarAccessibility();
 }
 
 QtWindowSystem::~QtWindowSystem() = default;
