@@ -12,6 +12,7 @@ SORVANTI_PACKAGES=(
   xvfb xauth clang file
   dpkg-dev lintian appstream desktop-file-utils shared-mime-info libglib2.0-bin
   dbus
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 openbox
 )
 
 sorvanti_install_packages() {

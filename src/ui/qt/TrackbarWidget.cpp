@@ -3,7 +3,7 @@
 #include "ui/Message.h"
 #include "ui/qt/TrackbarAccessible.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -57,7 +57,10 @@ void TrackbarWidget::thumbMayHaveMoved(int before) {
 }
 
 void TrackbarWidget::dragAndRelease(int position) {
-    if (!isEnabled() || !isOnScreen() || m_drag != Drag::None)
+    // A modal window over this one (a box, the about box) keeps the mouse away from it.
+    QWidget* modal = QApplication::activeModalWidget();
+    bool blocked = modal && modal != window();
+    if (!isEnabled() || !isOnScreen() || blocked || m_drag != Drag::None)
         return;
     // Grabbing the thumb paints it, as a press on it does, even when it does not move.
     requestPaint();

@@ -32,7 +32,8 @@ public:
 
     // Assistive technology setting the value: the thumb is dragged to position (kept inside the
     // range) and let go, so the dialog hears the paint and then the release, as from the mouse.
-    // Ignored where the mouse could not do it: disabled, not on screen, or while a drag is on.
+    // Ignored where the mouse could not do it: disabled, not on screen, behind a modal window, or
+    // while a drag is on.
     void dragAndRelease(int position);
 
     // When assistive technology hears of the thumb's moves (see TrackbarAccessible).

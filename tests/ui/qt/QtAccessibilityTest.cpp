@@ -6,9 +6,11 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QMessageBox>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 
 using namespace qt_testing;
 using testing_support::ScopedWorkingDirectory;
@@ -191,17 +193,19 @@ TEST(QtAccessibility, SettingTheSeekValueDragsAndReleasesTheThumb) {
 }
 
 // What the mouse cannot do, assistive technology cannot either: a disabled trackbar ignores a
-// value, and so does a trackbar given something that is not a number.
-TEST(QtAccessibility, ADisabledTrackbarOrAValueThatIsNoNumberChangesNothing) {
+// value, as does one behind a modal box, and any trackbar given something that is not a number.
+TEST(QtAccessibility, ATrackbarTheMouseCannotReachOrAValueThatIsNoNumberChangesNothing) {
+    enum class Obstacle { None, Disabled, ModalBox };
     struct Case {
         const char* what;
-        bool enabled;
+        Obstacle obstacle;
         QVariant value;
     };
     const std::vector<Case> cases{
-        {"disabled", false, 38},
-        {"not a number", true, QStringLiteral("forty")},
-        {"NaN", true, std::numeric_limits<double>::quiet_NaN()},
+        {"disabled", Obstacle::Disabled, 38},
+        {"behind a modal box", Obstacle::ModalBox, 38},
+        {"not a number", Obstacle::None, QStringLiteral("forty")},
+        {"NaN", Obstacle::None, std::numeric_limits<double>::quiet_NaN()},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
@@ -209,11 +213,18 @@ TEST(QtAccessibility, ADisabledTrackbarOrAValueThatIsNoNumberChangesNothing) {
         QtHarness harness;
         int position = -1;
         std::vector<std::string> commands;
+        std::unique_ptr<QMessageBox> box;
         harness.runPlayer({
             ThreeSongs::load,
-            [&](QtHarness::Host&, ObservedPlayer& dialog) {
+            [&](QtHarness::Host& host, ObservedPlayer& dialog) {
                 dialog.m_sliderSeek.setPosition(5, ui::Redraw::Yes);
-                dialog.m_sliderSeek.setEnabled(row.enabled);
+                dialog.m_sliderSeek.setEnabled(row.obstacle != Obstacle::Disabled);
+                if (row.obstacle == Obstacle::ModalBox) {
+                    box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, "sorvanti", "box",
+                                                        QMessageBox::Ok, &host.window());
+                    box->setWindowModality(Qt::ApplicationModal);
+                    box->show();
+                }
             },
             [&](QtHarness::Host& host, ObservedPlayer& dialog) {
                 harness.messages.clear();
@@ -223,6 +234,7 @@ TEST(QtAccessibility, ADisabledTrackbarOrAValueThatIsNoNumberChangesNothing) {
                 waitUntil([] { return false; }, std::chrono::milliseconds(200));
                 position = dialog.m_sliderSeek.position();
                 commands = harness.mci.commands();
+                box.reset();
             },
         });
         EXPECT_FALSE(harness.timedOut);
