@@ -12,7 +12,7 @@ SORVANTI_PACKAGES=(
   xvfb xauth clang file
   libxcb1-dev openbox x11-apps x11-utils xdotool imagemagick
   dpkg-dev lintian appstream desktop-file-utils shared-mime-info libglib2.0-bin
-  dbus playerctl
+  dbus playerctl at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   pulseaudio pulseaudio-utils libasound2-plugins
   weston qt6-wayland
 )

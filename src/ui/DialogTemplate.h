@@ -12,12 +12,21 @@ enum class ControlKind { Button, DefaultButton, Edit, ListBox, Trackbar, Static,
 
 inline constexpr int kStaticId = -1;
 
+// When assistive technology hears that a trackbar's thumb moved: on every move, or only while the
+// trackbar has the focus (for a thumb the program itself moves every second, which a screen reader
+// would otherwise read out every second).
+enum class ValueEvents { Always, WhileFocused };
+
 struct ControlTemplate {
     int id;
     ControlKind kind;
     std::string_view text;
     int x, y, width, height;
     bool tabStop;
+    // What a screen reader calls the control; empty leaves it to the control's own text (a
+    // button's caption). Edits, list boxes and trackbars have no text a screen reader could use.
+    std::string_view accessibleName = {};
+    ValueEvents valueEvents = ValueEvents::Always;
 };
 
 struct DialogTemplate {

@@ -160,6 +160,8 @@ void QtDialogHost::createControls() {
             rect.setSize(QSize(32, 32)); // an icon static takes the icon's size
         widget->setGeometry(rect);
         widget->setAutoFillBackground(true); // controls paint all of their rectangle
+        if (!row.accessibleName.empty())
+            widget->setAccessibleName(shownText(row.accessibleName));
         if (row.tabStop) {
             if (previousTabStop)
                 QWidget::setTabOrder(previousTabStop, widget);
@@ -196,9 +198,12 @@ QWidget* QtDialogHost::buildControl(const ControlTemplate& row) {
     }
     case ControlKind::ListBox:
         return new ListBoxWidget(parent, [this, id] { deliver(commandMessage(id, LBN_DBLCLK)); });
-    case ControlKind::Trackbar:
-        return new TrackbarWidget(parent,
-                                  [this, id](int code) { deliver(notifyMessage(id, code)); });
+    case ControlKind::Trackbar: {
+        auto* trackbar =
+            new TrackbarWidget(parent, [this, id](int code) { deliver(notifyMessage(id, code)); });
+        trackbar->setValueEvents(row.valueEvents);
+        return trackbar;
+    }
     case ControlKind::Icon: {
         auto* label = new QLabel(parent);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);

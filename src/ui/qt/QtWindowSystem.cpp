@@ -2,6 +2,7 @@
 
 #include "ui/qt/HeldPicture.h"
 #include "ui/qt/QtDialogHost.h"
+#include "ui/qt/TrackbarAccessible.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -12,6 +13,7 @@ namespace ui::qt {
 QtWindowSystem::QtWindowSystem() {
     m_icon.addFile(QStringLiteral(":/sorvanti/icons/sorvanti-32.png"), QSize(32, 32));
     m_icon.addFile(QStringLiteral(":/sorvanti/icons/sorvanti-16.png"), QSize(16, 16));
+    installTrackbarAccessibility();
 }
 
 QtWindowSystem::~QtWindowSystem() = default;

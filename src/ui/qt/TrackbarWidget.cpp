@@ -2,8 +2,9 @@
 
 #include "ui/DialogManager.h"
 #include "ui/Message.h"
+#include "ui/qt/TrackbarAccessible.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,6 +19,9 @@ namespace {
 // Posted at low priority, so that the announcement and the paint come after the messages already
 // queued, as paints do on the platform.
 const QEvent::Type kPrePaintEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+// The release of a drag made by assistive technology, queued behind the paint of the thumb's move
+// so that the dialog reads the new position before it hears of the release.
+const QEvent::Type kReleaseEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 } // namespace
 
@@ -28,23 +32,47 @@ TrackbarWidget::TrackbarWidget(QWidget* parent, Notify notify)
 }
 
 void TrackbarWidget::setMinimum(int minimum, Redraw redraw) {
+    int before = m_state.position;
     if (m_state.changeMinimum(minimum, redraw))
         requestPaint();
+    thumbMayHaveMoved(before);
 }
 
 void TrackbarWidget::setMaximum(int maximum, Redraw redraw) {
+    int before = m_state.position;
     if (m_state.changeMaximum(maximum, redraw))
         requestPaint();
+    thumbMayHaveMoved(before);
 }
 
 void TrackbarWidget::setPosition(int position, Redraw redraw) {
+    int before = m_state.position;
     if (DialogManager::moveThumb(m_state, position, redraw, DialogManager::ThumbMovedBy::Program))
         requestPaint();
+    thumbMayHaveMoved(before);
 }
 
 void TrackbarWidget::holdThumbAt(int position) {
+    int before = m_state.position;
     if (DialogManager::moveThumb(m_state, position, Redraw::Yes, DialogManager::ThumbMovedBy::Hand))
         requestPaint();
+    thumbMayHaveMoved(before);
+}
+
+void TrackbarWidget::thumbMayHaveMoved(int before) {
+    if (m_state.position != before)
+        announceValueChange(*this);
+}
+
+void TrackbarWidget::dragAndRelease(int position) {
+    // A modal window over this one (a box, the about box) keeps the mouse away from it.
+    QWidget* modal = QApplication::activeModalWidget();
+    bool blocked = modal && modal != window();
+    if (!isEnabled() || !isOnScreen() || blocked || m_drag != Drag::None)
+        return;
+    // Grabbing the thumb paints it, as a press on it does, even when it does not move.
+    holdThumbAt(position);
+    QCoreApplication::postEvent(this, new QEvent(kReleaseEvent), Qt::LowEventPriority);
 }
 
 void TrackbarWidget::requestPaint() {
@@ -55,18 +83,27 @@ void TrackbarWidget::requestPaint() {
 }
 
 bool TrackbarWidget::event(QEvent* event) {
-    if (event->type() != kPrePaintEvent)
-        return QWidget::event(event);
-    announceAndPaint();
-    return true;
+    if (event->type() == kPrePaintEvent) {
+        announceAndPaint();
+        return true;
+    }
+    if (event->type() == kReleaseEvent) {
+        m_notify(NM_RELEASEDCAPTURE);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool TrackbarWidget::isOnScreen() const {
+    QWindow* handle = window()->windowHandle();
+    return isVisible() && handle && handle->isExposed();
 }
 
 void TrackbarWidget::announceAndPaint() {
     m_paintRequested = false;
     // A trackbar not yet on screen paints when its window is exposed, after the dialog, and
     // announces that paint then.
-    QWindow* handle = window()->windowHandle();
-    if (!isVisible() || !handle || !handle->isExposed())
+    if (!isOnScreen())
         return;
     m_notify(NM_CUSTOMDRAW);
     m_paintAnnounced = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/DialogTemplate.h"
 #include "ui/TrackbarState.h"
 
 #include <QWidget>
@@ -30,6 +31,16 @@ public:
     // Schedules one paint, announced to the dialog first; several requests before it make one.
     void requestPaint();
 
+    // Assistive technology setting the value: the thumb is dragged to position (kept inside the
+    // range) and let go, so the dialog hears the paint and then the release, as from the mouse.
+    // Ignored where the mouse could not do it: disabled, not on screen, behind a modal window, or
+    // while a drag is on.
+    void dragAndRelease(int position);
+
+    // When assistive technology hears of the thumb's moves (see TrackbarAccessible).
+    void setValueEvents(ValueEvents events) { m_valueEvents = events; }
+    ValueEvents valueEvents() const { return m_valueEvents; }
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -43,6 +54,8 @@ protected:
 
 private:
     void announceAndPaint();
+    bool isOnScreen() const;
+    void thumbMayHaveMoved(int before);
     void initStyleOption(QStyleOptionSlider& option) const;
     int positionAt(int x) const;
     int pageSize() const;
@@ -56,6 +69,7 @@ private:
     bool m_paintAnnounced = false; // the next paint has been announced
     enum class Drag { None, Thumb, Channel } m_drag = Drag::None;
     int m_grabOffset = 0;
+    ValueEvents m_valueEvents = ValueEvents::Always;
 };
 
 } // namespace ui::qt

@@ -1,0 +1,97 @@
+#include "support/AccessibilityDesktop.h"
+
+#include <array>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace testing_support {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kBusLauncher = "/usr/libexec/at-spi-bus-launcher";
+
+bool isProgram(const std::string& path) {
+    return ::access(path.c_str(), X_OK) == 0;
+}
+
+bool onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        if (isProgram(folders.substr(start, end - start) + "/" + name))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Whether a program on the session bus owns the accessibility bus's name yet.
+bool accessibilityBusUp(const std::string& sessionBus) {
+    std::string command =
+        "dbus-send --bus='" + sessionBus +
+        "' --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus"
+        " org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null";
+    FILE* reply = ::popen(command.c_str(), "r");
+    if (!reply)
+        return false;
+    std::string text;
+    std::array<char, 128> chunk{};
+    while (std::fgets(chunk.data(), chunk.size(), reply))
+        text += chunk.data();
+    ::pclose(reply);
+    return text.find("true") != std::string::npos;
+}
+
+} // namespace
+
+AccessibilityDesktop::AccessibilityDesktop() {
+    if (m_x.display().empty() || m_bus.address().empty())
+        return;
+    if (!onPath("openbox")) {
+        ADD_FAILURE() << "openbox is missing (Debian package openbox)";
+        return;
+    }
+    if (!isProgram(kBusLauncher)) {
+        ADD_FAILURE() << kBusLauncher << " is missing (Debian package at-spi2-core)";
+        return;
+    }
+    auto desktop = environment();
+    // The window manager says it is up through the command it runs once started.
+    m_windowManager.emplace(
+        std::vector<std::string>{"openbox", "--sm-disable", "--startup", "echo managing"}, desktop);
+    // It may say other things first (a menu file it did not find).
+    auto started = [&] {
+        while (auto line = m_windowManager->readLine(10s))
+            if (*line == "managing")
+                return true;
+        return false;
+    };
+    if (!started()) {
+        ADD_FAILURE() << "the window manager did not start";
+        return;
+    }
+    m_launcher.emplace(std::vector<std::string>{kBusLauncher, "--launch-immediately"}, desktop);
+    if (!waitUntil(10s, [&] { return accessibilityBusUp(m_bus.address()); })) {
+        ADD_FAILURE() << "the accessibility bus did not start";
+        return;
+    }
+    m_ready = true;
+}
+
+std::vector<std::string> AccessibilityDesktop::environment() const {
+    return {"DISPLAY=" + m_x.display(),
+            "DBUS_SESSION_BUS_ADDRESS=" + m_bus.address(),
+            "XDG_RUNTIME_DIR=" + m_runtime.path().string(),
+            "AT_SPI_BUS_ADDRESS",
+            "WAYLAND_DISPLAY",
+            "XAUTHORITY",
+            "DBUS_SESSION_BUS_PID"};
+}
+
+} // namespace testing_support
