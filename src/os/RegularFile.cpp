@@ -40,4 +40,19 @@ bool isReadableRegularFile(const std::string& path) {
     return true;
 }
 
+std::size_t readAt(int fd, void* destination, std::size_t bytes, off_t offset) {
+    auto* bytesOut = static_cast<unsigned char*>(destination);
+    std::size_t got = 0;
+    while (got < bytes) {
+        const ssize_t read =
+            ::pread(fd, bytesOut + got, bytes - got, offset + static_cast<off_t>(got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            break;
+        got += static_cast<std::size_t>(read);
+    }
+    return got;
+}
+
 } // namespace os

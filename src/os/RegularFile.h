@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <sys/types.h>
 
 namespace os {
 
@@ -14,5 +16,9 @@ int openRegularFileForReading(const std::string& path);
 // Whether openRegularFileForReading would succeed now; errno says why not. For libraries that
 // take a file name and open it themselves.
 bool isReadableRegularFile(const std::string& path);
+
+// Reads up to `bytes` bytes at the offset without moving the descriptor's own offset, retrying
+// interrupted reads. Returns how many were read: fewer only at the end of the file or on an error.
+std::size_t readAt(int fd, void* destination, std::size_t bytes, off_t offset);
 
 } // namespace os

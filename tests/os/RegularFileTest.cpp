@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -51,3 +52,19 @@ TEST(RegularFile, RefusesEverythingElseWithoutBlocking) {
 }
 
 } // namespace
+
+TEST(RegularFile, ReadAtReadsWhatIsThereAndLeavesTheOffsetAlone) {
+    TempDirectory folder;
+    int fd = os::openRegularFileForReading(folder.write("song.mid", "MThd0123456789"));
+    ASSERT_GE(fd, 0);
+    char bytes[16] = {};
+    EXPECT_EQ(os::readAt(fd, bytes, 4, 4), 4u);
+    EXPECT_EQ(std::string(bytes, 4), "0123");
+    // Past the end of the file: what there is, and a short count.
+    EXPECT_EQ(os::readAt(fd, bytes, sizeof bytes, 10), 4u);
+    EXPECT_EQ(std::string(bytes, 4), "6789");
+    EXPECT_EQ(os::readAt(fd, bytes, sizeof bytes, 100), 0u);
+    EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 0);
+    ::close(fd);
+    EXPECT_EQ(os::readAt(fd, bytes, sizeof bytes, 0), 0u) << "a closed descriptor reads nothing";
+}

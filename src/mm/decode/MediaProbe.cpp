@@ -1,7 +1,8 @@
 #include "mm/decode/MediaProbe.h"
 
+#include "os/RegularFile.h"
+
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -89,16 +90,7 @@ MediaKind probeMedia(int fd) {
     // The first 64 KiB at most, read without moving the descriptor's offset.
     constexpr std::size_t kSearchedBytes = 64 * 1024;
     std::vector<unsigned char> start(kSearchedBytes);
-    std::size_t got = 0;
-    while (got < start.size()) {
-        const ssize_t read =
-            ::pread(fd, start.data() + got, start.size() - got, static_cast<off_t>(got));
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read <= 0)
-            break;
-        got += static_cast<std::size_t>(read);
-    }
+    const std::size_t got = os::readAt(fd, start.data(), start.size(), 0);
     start.resize(got);
     auto starts = [&](std::size_t at, const char* tag) {
         return got >= at + 4 && std::memcmp(start.data() + at, tag, 4) == 0;

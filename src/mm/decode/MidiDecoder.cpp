@@ -1,7 +1,8 @@
 #include "mm/decode/MidiDecoder.h"
 
+#include "os/RegularFile.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <fluidsynth.h>
 #include <iterator>
@@ -39,16 +40,7 @@ OpenedDecoder MidiDecoder::open(int fd, int rate) {
             return {nullptr, OpenError::Unreadable, "not a MIDI file"};
         }
         bytes.resize(static_cast<std::size_t>(size));
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t read =
-                ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-            if (read < 0 && errno == EINTR)
-                continue;
-            if (read <= 0)
-                break;
-            got += static_cast<std::size_t>(read);
-        }
+        const std::size_t got = os::readAt(fd, bytes.data(), bytes.size(), 0);
         ::close(fd);
         if (got != bytes.size())
             return {nullptr, OpenError::Unreadable, "cannot read the file"};

@@ -1,5 +1,7 @@
 #include "mm/decode/WaveFactChunk.h"
 
+#include "os/RegularFile.h"
+
 #include <array>
 #include <cstring>
 #include <fcntl.h>
@@ -27,9 +29,9 @@ std::optional<std::int64_t> waveFactSamples(const std::string& path) {
 std::optional<std::int64_t> waveFactSamples(int fd) {
     off_t offset = 0;
     auto readNext = [&](unsigned char* bytes, std::size_t count) {
-        const ssize_t got = ::pread(fd, bytes, count, offset);
-        offset += got > 0 ? got : 0;
-        return got == static_cast<ssize_t>(count);
+        const std::size_t got = os::readAt(fd, bytes, count, offset);
+        offset += static_cast<off_t>(got);
+        return got == count;
     };
     std::array<unsigned char, 12> riff{};
     if (!readNext(riff.data(), riff.size()) || std::memcmp(riff.data(), "RIFF", 4) != 0 ||
