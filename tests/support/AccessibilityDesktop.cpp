@@ -12,25 +12,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kBusLauncher = "/usr/libexec/at-spi-bus-launcher";
 
-bool isProgram(const std::string& path) {
-    return ::access(path.c_str(), X_OK) == 0;
-}
-
-bool onPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        std::size_t end = folders.find(':', start);
-        if (end == std::string::npos)
-            end = folders.size();
-        if (isProgram(folders.substr(start, end - start) + "/" + name))
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 // Whether a program on the session bus owns the accessibility bus's name yet.
 bool accessibilityBusUp(const std::string& sessionBus) {
     std::string command =
@@ -57,25 +38,14 @@ AccessibilityDesktop::AccessibilityDesktop() {
         ADD_FAILURE() << "openbox is missing (Debian package openbox)";
         return;
     }
-    if (!isProgram(kBusLauncher)) {
+    if (::access(kBusLauncher, X_OK) != 0) {
         ADD_FAILURE() << kBusLauncher << " is missing (Debian package at-spi2-core)";
         return;
     }
     auto desktop = environment();
-    // The window manager says it is up through the command it runs once started.
-    m_windowManager.emplace(
-        std::vector<std::string>{"openbox", "--sm-disable", "--startup", "echo managing"}, desktop);
-    // It may say other things first (a menu file it did not find).
-    auto started = [&] {
-        while (auto line = m_windowManager->readLine(10s))
-            if (*line == "managing")
-                return true;
-        return false;
-    };
-    if (!started()) {
-        ADD_FAILURE() << "the window manager did not start";
+    m_windowManager.emplace(desktop);
+    if (!m_windowManager->ready())
         return;
-    }
     m_launcher.emplace(std::vector<std::string>{kBusLauncher, "--launch-immediately"}, desktop);
     if (!waitUntil(10s, [&] { return accessibilityBusUp(m_bus.address()); })) {
         ADD_FAILURE() << "the accessibility bus did not start";

@@ -32,7 +32,7 @@ private:
     TempDirectory m_runtime; // XDG_RUNTIME_DIR, where the accessibility bus has its socket
     PrivateXServer m_x;
     PrivateSessionBus m_bus;
-    std::optional<BackgroundProcess> m_windowManager;
+    std::optional<PrivateWindowManager> m_windowManager;
     std::optional<BackgroundProcess> m_launcher;
     bool m_ready = false;
 };

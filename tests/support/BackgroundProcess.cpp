@@ -146,4 +146,32 @@ PrivateXServer::PrivateXServer(const std::string& screen)
         ADD_FAILURE() << "the private X server did not start (is Xvfb installed?)";
 }
 
+PrivateWindowManager::PrivateWindowManager(const std::vector<std::string>& environment)
+    : manager_({"openbox", "--sm-disable", "--startup", "echo managing"}, environment) {
+    // It says it manages the screen through the command it runs once started, perhaps after
+    // other lines (a menu file it did not find).
+    while (auto line = manager_.readLine(10s))
+        if (*line == "managing") {
+            ready_ = true;
+            return;
+        }
+    ADD_FAILURE() << "the window manager did not start (is openbox installed?)";
+}
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        auto candidate = folders.substr(start, end - start) + "/" + program;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace testing_support

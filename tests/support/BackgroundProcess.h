@@ -81,4 +81,20 @@ private:
     std::string display_;
 };
 
+// A window manager (openbox) on a private X server, so that a window shown there becomes the
+// active one and its controls can take the focus; ready() once it manages the screen.
+class PrivateWindowManager {
+public:
+    // `environment` names the display (see BackgroundProcess for its entries).
+    explicit PrivateWindowManager(const std::vector<std::string>& environment);
+    bool ready() const { return ready_; }
+
+private:
+    BackgroundProcess manager_;
+    bool ready_ = false;
+};
+
+// Whether a program of that name is on PATH, as execvp would find it.
+bool onPath(const std::string& program);
+
 } // namespace testing_support

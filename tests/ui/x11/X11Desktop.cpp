@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -32,27 +31,11 @@ constexpr Needed kNeeded[] = {{"Xvfb", "xvfb"},       {"openbox", "openbox"},
                               {"xlogo", "x11-apps"},  {"import", "imagemagick"},
                               {"xdotool", "xdotool"}, {"xprop", "x11-utils"}};
 
-bool onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        std::size_t end = folders.find(':', start);
-        if (end == std::string::npos)
-            end = folders.size();
-        auto candidate = std::filesystem::path(folders.substr(start, end - start)) / program;
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 class X11Environment : public testing::Environment {
 public:
     void SetUp() override {
         for (const auto& needed : kNeeded)
-            if (!onPath(needed.program)) {
+            if (!testing_support::onPath(needed.program)) {
                 m_failure = std::string(needed.program) + " is missing: install the package " +
                             needed.package + " (scripts/lib.sh lists it)";
                 return;
@@ -64,9 +47,8 @@ public:
         }
         ::setenv("DISPLAY", m_server->display().c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        m_windowManager = std::make_unique<BackgroundProcess>(
-            std::vector<std::string>{"openbox", "--sm-disable"});
-        if (!testing_support::waitUntil(10s, [] { return managedByWindowManager(); })) {
+        m_windowManager.emplace(std::vector<std::string>{});
+        if (!m_windowManager->ready()) {
             m_failure = "openbox did not take over the private X server";
             return;
         }
@@ -93,16 +75,10 @@ public:
     static X11Environment* s_instance;
 
 private:
-    static bool managedByWindowManager() {
-        BackgroundProcess probe({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
-        auto line = probe.readLine(2s);
-        return line && line->find("window id") != std::string::npos;
-    }
-
     static inline bool s_ready = false;
     std::string m_failure;
     std::optional<testing_support::PrivateXServer> m_server;
-    std::unique_ptr<BackgroundProcess> m_windowManager;
+    std::optional<testing_support::PrivateWindowManager> m_windowManager;
     std::unique_ptr<QApplication> m_application;
 };
 
