@@ -70,6 +70,8 @@ public:
     }
     bool canSleep() const override { return true; }
     void setAsleep(bool value) override {
+        if (value && waitsOf)
+            waitsWhenFallingAsleep = waitsOf->load();
         asleep = value;
         if (!value)
             released = false;
@@ -79,6 +81,10 @@ public:
     std::atomic<std::int64_t> written{0};
     std::atomic<bool> asleep{false};
     std::atomic<bool> released{false};
+    // The source's count of waits, read as the device is put to sleep: the renderer's one wait
+    // for a play comes just after.
+    const std::atomic<int>* waitsOf = nullptr;
+    std::atomic<int> waitsWhenFallingAsleep{-1};
 };
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds within = 2000ms) {
@@ -96,9 +102,14 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 TEST(IdleRenderer, SleepsUntilSomethingPlays) {
     CountingSource source;
     SleepingDevice device;
+    device.waitsOf = &source.waits;
     PacedRenderer renderer(source, device, PacedRenderer::Timing{});
     renderer.start();
-    ASSERT_TRUE(waitUntil([&] { return device.asleep.load(); }));
+    // Asleep, and in its wait for a play.
+    ASSERT_TRUE(waitUntil([&] {
+        return device.asleep.load() &&
+               source.waits.load() == device.waitsWhenFallingAsleep.load() + 1;
+    }));
     const int renders = source.renders.load();
     const int waits = source.waits.load();
     std::this_thread::sleep_for(300ms);
