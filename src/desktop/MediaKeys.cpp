@@ -5,6 +5,8 @@
 #include "ui/qt/QtWindowSystem.h"
 
 #include <QDBusConnection>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 namespace desktop {
@@ -21,6 +23,19 @@ void raiseMainWindow(ui::qt::QtWindowSystem& windows) {
     window.activateWindow();
 }
 
+// Whether the session has a bus to find: its address, or the socket a user session keeps in the
+// runtime folder. Without either the D-Bus library would start a bus of our own (through X11),
+// where no media control of the desktop listens.
+bool sessionBusAnnounced() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address)
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ignored;
+    return runtime && *runtime &&
+           std::filesystem::exists(std::filesystem::path(runtime) / "bus", ignored);
+}
+
 } // namespace
 
 MediaKeys::MediaKeys(ui::qt::QtWindowSystem& windows)
@@ -33,6 +48,11 @@ MediaKeys::~MediaKeys() {
 }
 
 void MediaKeys::publish() {
+    if (!sessionBusAnnounced()) {
+        std::cerr << "sorvanti: no media keys (MPRIS): no session bus (DBUS_SESSION_BUS_ADDRESS "
+                     "is not set)\n";
+        return;
+    }
     QString error;
     if (!m_service.publish(QDBusConnection::sessionBus(), error))
         std::cerr << "sorvanti: no media keys (MPRIS): " << error.toStdString() << "\n";

@@ -90,28 +90,44 @@ TEST_F(DesktopMediaKeysTest, PlayerctlDrivesTheRunningProgram) {
     EXPECT_TRUE(program.running());
 }
 
-// Without a session bus the player runs as ever, and says once why the media keys do not reach it.
+// Without a session bus the player runs as ever, and says once why the media keys do not reach it:
+// a bus named that is not there, and no bus named at all (where the D-Bus library would start one
+// of its own through X11, which no media control would listen to).
 TEST_F(DesktopMediaKeysTest, WithoutASessionBusTheProgramSaysSoOnceAndRuns) {
-    auto environment = programEnvironment("unix:path=" + (state.path() / "no-bus").string());
-    // Standard error joins standard output, where the test reads it.
-    BackgroundProcess program({"/bin/sh", "-c", "exec \"$0\" \"$1\" 2>&1", SORVANTI_PROGRAM, list},
-                              environment);
-    // Told once the window has shown; a second telling would come right after the first.
-    int told = 0;
-    auto readFor = [&](std::chrono::milliseconds duration, bool stopAtFirst) {
-        auto until = std::chrono::steady_clock::now() + duration;
-        while (std::chrono::steady_clock::now() < until && !(stopAtFirst && told > 0)) {
-            auto line = program.readLine(200ms);
-            if (line && line->find("no media keys") != std::string::npos) {
-                ++told;
-                EXPECT_EQ(line->rfind("sorvanti: no media keys (MPRIS): ", 0), 0u) << *line;
-            }
-        }
+    TempDirectory emptyRuntime;
+    auto absent = programEnvironment("unix:path=" + (state.path() / "no-bus").string());
+    auto unnamed = programEnvironment("");
+    unnamed.back() = "DBUS_SESSION_BUS_ADDRESS";
+    unnamed.push_back("XDG_RUNTIME_DIR=" + emptyRuntime.path().string());
+    unnamed.push_back("DISPLAY");
+    struct Case {
+        std::vector<std::string> environment;
+        std::string reason;
     };
-    readFor(20s, true);
-    readFor(1s, false);
-    EXPECT_EQ(told, 1);
-    EXPECT_TRUE(program.running());
+    for (const auto& [environment, reason] :
+         {Case{absent, "no-bus"}, Case{unnamed, "no session bus (DBUS_SESSION_BUS_ADDRESS"}}) {
+        SCOPED_TRACE(environment.back());
+        // Standard error joins standard output, where the test reads it.
+        BackgroundProcess program(
+            {"/bin/sh", "-c", "exec \"$0\" \"$1\" 2>&1", SORVANTI_PROGRAM, list}, environment);
+        // Told once the window has shown; a second telling would come right after the first.
+        int told = 0;
+        auto readFor = [&](std::chrono::milliseconds duration, bool stopAtFirst) {
+            auto until = std::chrono::steady_clock::now() + duration;
+            while (std::chrono::steady_clock::now() < until && !(stopAtFirst && told > 0)) {
+                auto line = program.readLine(200ms);
+                if (line && line->find("no media keys") != std::string::npos) {
+                    ++told;
+                    EXPECT_EQ(line->rfind("sorvanti: no media keys (MPRIS): ", 0), 0u) << *line;
+                    EXPECT_NE(line->find(reason), std::string::npos) << *line;
+                }
+            }
+        };
+        readFor(20s, true);
+        readFor(1s, false);
+        EXPECT_EQ(told, 1);
+        EXPECT_TRUE(program.running());
+    }
 }
 
 } // namespace
