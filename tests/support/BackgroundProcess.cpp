@@ -23,17 +23,6 @@ void signalProgram(pid_t pid, int signal) {
         ::kill(pid, signal);
 }
 
-// In the child, between fork and exec.
-void applyEnvironment(const std::vector<std::string>& environment) {
-    for (const auto& entry : environment) {
-        auto equals = entry.find('=');
-        if (equals == std::string::npos)
-            ::unsetenv(entry.c_str());
-        else
-            ::setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
-    }
-}
-
 } // namespace
 
 BackgroundProcess::BackgroundProcess(std::vector<std::string> argv,
@@ -172,6 +161,16 @@ bool onPath(const std::string& program) {
         start = end + 1;
     }
     return false;
+}
+
+void applyEnvironment(const std::vector<std::string>& environment) {
+    for (const auto& entry : environment) {
+        auto equals = entry.find('=');
+        if (equals == std::string::npos)
+            ::unsetenv(entry.c_str());
+        else
+            ::setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
+    }
 }
 
 } // namespace testing_support

@@ -94,6 +94,10 @@ private:
     bool ready_ = false;
 };
 
+// Sets ("NAME=value") and removes (a bare "NAME") environment variables: in a child between fork
+// and exec, where a test's programs get their environment.
+void applyEnvironment(const std::vector<std::string>& environment);
+
 // Whether a program of that name is on PATH, as execvp would find it.
 bool onPath(const std::string& program);
 

@@ -1,5 +1,6 @@
 #include "support/DriveRunner.h"
 
+#include "support/BackgroundProcess.h"
 #include "support/TempDirectory.h"
 
 #include <cstdio>
@@ -14,20 +15,6 @@
 #endif
 
 namespace testing_support {
-namespace {
-
-// In the child, between fork and exec.
-void applyEnvironment(const std::vector<std::string>& environment) {
-    for (const auto& entry : environment) {
-        auto equals = entry.find('=');
-        if (equals == std::string::npos)
-            ::unsetenv(entry.c_str());
-        else
-            ::setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
-    }
-}
-
-} // namespace
 
 DriveRun runDrive(const std::string& script, const std::vector<std::string>& arguments,
                   const std::vector<std::string>& environment,

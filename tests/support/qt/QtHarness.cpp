@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -125,6 +127,16 @@ bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds
 
 QPoint centerOf(QWidget& widget) {
     return widget.mapTo(widget.window(), widget.rect().center());
+}
+
+int darkPixels(QtHarness::Host& host, const QRect& area) {
+    ui::qt::processPendingEvents();
+    QImage image = host.window().screen()->grabWindow(host.window().winId()).toImage();
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            dark += qGray(image.pixel(x, y)) < 80;
+    return dark;
 }
 
 } // namespace qt_testing

@@ -10,6 +10,7 @@
 #include "ui/qt/QtWindowSystem.h"
 
 #include <QMessageBox>
+#include <QRect>
 #include <QString>
 #include <chrono>
 #include <deque>
@@ -89,5 +90,9 @@ bool waitUntil(const std::function<bool()>& predicate,
                std::chrono::milliseconds deadline = std::chrono::seconds(10));
 
 QPoint centerOf(QWidget& widget);
+
+// How many pixels of the window's picture in the area are dark (text, not the dialog's face),
+// after the pending paints.
+int darkPixels(QtHarness::Host& host, const QRect& area);
 
 } // namespace qt_testing

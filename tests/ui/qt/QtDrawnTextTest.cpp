@@ -8,20 +8,6 @@
 
 using namespace qt_testing;
 
-namespace {
-
-int darkPixels(QtHarness::Host& host, const QRect& area) {
-    ui::qt::processPendingEvents();
-    QImage image = host.window().screen()->grabWindow(host.window().winId()).toImage();
-    int dark = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            dark += qGray(image.pixel(x, y)) < 80;
-    return dark;
-}
-
-} // namespace
-
 // The dialog does not clip its children: the text it draws when an editor cannot start lies over
 // the list box below it, until the list box repaints.
 TEST(QtDrawnText, LiesOverTheListBoxUntilTheListBoxRepaints) {

@@ -89,15 +89,6 @@ TEST(QtModal, TheFileDialogShowsTheRequestedTitleAndFilterAndGivesBackTheChosenP
 
 TEST(QtModal, TextDrawnOnTheDialogStaysUntilThatPartIsRepainted) {
     QtHarness harness;
-    auto darkPixels = [](QtHarness::Host& host, QRect area) {
-        ui::qt::processPendingEvents();
-        QImage image = host.window().screen()->grabWindow(host.window().winId()).toImage();
-        int dark = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                dark += qGray(image.pixel(x, y)) < 80;
-        return dark;
-    };
     int before = -1, drawn = -1, afterOtherRepaint = -1, afterRepaint = -1;
     harness.runPlayer({[&](QtHarness::Host& host, ObservedPlayer& dialog) {
         QRect text(0, 0, 100, 8); // above the list box, on the background
