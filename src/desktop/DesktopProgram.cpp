@@ -162,10 +162,9 @@ int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
         return 1;
     }
 
-    // Before any thread runs (setenv is not safe beside a getenv of another thread): the sound
-    // server takes the role and icon from the environment when the sound output connects.
-    if (!std::getenv("PULSE_PROP"))
-        ::setenv("PULSE_PROP", mm::kPulseProperties, /*overwrite=*/0);
+    // Before any thread runs: the sound server takes the role and icon from the environment when
+    // the sound output connects.
+    mm::presentToSoundServer();
     QApplication application(argc, argv);
     // The desktop entry the package installs (sorvanti.desktop): Wayland compositors and the
     // desktop's sound and media controls find the program's name and icon through it.

@@ -3,8 +3,8 @@
 // How the program's one output stream presents itself to a sound server (PulseAudio, or PipeWire
 // through its PulseAudio interface): the application's and the stream's name, the role "music"
 // and the icon the desktop shows beside it in its volume control, instead of an unnamed "Audio
-// Stream" with no role. The desktop program sets PULSE_PROP before any thread runs; the sound
-// output gives SDL the rest when it starts (mm/audio/StreamIdentity.h).
+// Stream" with no role. The desktop program calls presentToSoundServer() before any thread runs;
+// the sound output gives SDL the rest when it starts (mm/audio/StreamIdentity.h).
 namespace mm {
 
 inline constexpr const char* kSoundApplicationName = "Sorvanti";
@@ -15,5 +15,10 @@ inline constexpr const char* kSoundStreamRole = "music";
 inline constexpr const char* kSoundIconName = "sorvanti";
 // The PulseAudio client properties for PULSE_PROP, when the user has not set it: role and icon.
 inline constexpr const char* kPulseProperties = "media.role=music application.icon_name=sorvanti";
+
+// Sets PULSE_PROP to kPulseProperties unless the user has set it. Only before any thread runs:
+// setenv beside another thread's getenv (fontconfig, expat and the sound libraries all read the
+// environment) can crash that thread.
+void presentToSoundServer();
 
 } // namespace mm

@@ -9,6 +9,7 @@
 #include "mm/MultimediaServices.h"
 #include "mm/OutputVolume.h"
 #include "mm/SoundStatus.h"
+#include "mm/SoundStreamIdentity.h"
 #include "mm/volume/VolumeStateFile.h"
 #include "support/PrivatePulseServer.h"
 #include "support/ScopedProcessState.h"
@@ -110,6 +111,8 @@ void streamOnThePrivateServer() {
     ScopedEnvironmentVariable chosen("SORVANTI_VOLUME", std::nullopt);
     ScopedEnvironmentVariable properties("PULSE_PROP", std::nullopt);
     ScopedEnvironmentVariable state("XDG_STATE_HOME", directory.path().string());
+    // As the desktop program does before its threads start.
+    mm::presentToSoundServer();
     ASSERT_TRUE(
         mediagen::writeWav(directory.file("haru.wav"), mediagen::sweep(8, 44100, 300, 600), 44100));
     directory.write("uta.uta", testing_support::record(1, "haru.wav", 8));

@@ -53,9 +53,6 @@ void announceStreamIdentity() {
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kSoundApplicationName);
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, kSoundStreamName);
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, streamRole(userProperties).c_str());
-    // The user's own properties win, whatever they hold (an empty value included).
-    if (!userProperties)
-        ::setenv("PULSE_PROP", kPulseProperties, /*overwrite=*/0);
 }
 
 } // namespace mm::audio

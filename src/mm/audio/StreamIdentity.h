@@ -14,9 +14,10 @@ namespace mm::audio {
 // `userProperties` is PULSE_PROP as the user set it, or nothing.
 std::string streamRole(const char* userProperties);
 
-// Gives SDL the names and role, and sets PULSE_PROP to kPulseProperties unless it is set (by the
-// user, or already by the desktop program, which does so before its threads start). Called
-// before SDL's audio starts: the sound server reads them when SDL connects.
+// Gives SDL the names and role; the icon comes from PULSE_PROP, which the desktop program set
+// before its threads started (presentToSoundServer). Called before SDL's audio starts: the sound
+// server reads them when SDL connects. The environment is only read here: the sound output may
+// start on any thread.
 void announceStreamIdentity();
 
 } // namespace mm::audio

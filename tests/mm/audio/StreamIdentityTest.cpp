@@ -6,6 +6,8 @@
 #include <SDL2/SDL.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -35,18 +37,28 @@ TEST(StreamIdentity, TheStreamsRoleIsTheUsersWhenTheirPropertiesNameOne) {
     }
 }
 
-TEST(StreamIdentity, AnnouncingSetsSdlsHintsAndLeavesTheUsersPropertiesAlone) {
-    {
-        testing_support::ScopedEnvironmentVariable unset("PULSE_PROP", std::nullopt);
+TEST(StreamIdentity, AnnouncingSetsSdlsHintsAndNeverTheEnvironment) {
+    for (std::optional<std::string> user :
+         {std::optional<std::string>(), std::optional<std::string>("")}) {
+        testing_support::ScopedEnvironmentVariable set("PULSE_PROP", user);
         mm::audio::announceStreamIdentity();
-        EXPECT_STREQ(std::getenv("PULSE_PROP"), "media.role=music application.icon_name=sorvanti");
+        // The sound output may start beside other threads: only the program's start sets it.
+        EXPECT_EQ(std::getenv("PULSE_PROP") == nullptr, !user.has_value());
         EXPECT_STREQ(SDL_GetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME), "Sorvanti");
         EXPECT_STREQ(SDL_GetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME), "Sorvanti");
         EXPECT_STREQ(SDL_GetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE), "music");
     }
+}
+
+TEST(StreamIdentity, TheProgramsPropertiesGoWhereTheUserSetNone) {
+    {
+        testing_support::ScopedEnvironmentVariable unset("PULSE_PROP", std::nullopt);
+        mm::presentToSoundServer();
+        EXPECT_STREQ(std::getenv("PULSE_PROP"), "media.role=music application.icon_name=sorvanti");
+    }
     for (const char* user : {"media.role=game", ""}) {
         testing_support::ScopedEnvironmentVariable set("PULSE_PROP", std::string(user));
-        mm::audio::announceStreamIdentity();
+        mm::presentToSoundServer();
         EXPECT_STREQ(std::getenv("PULSE_PROP"), user);
     }
 }

@@ -1,0 +1,13 @@
+#include "mm/SoundStreamIdentity.h"
+
+#include <cstdlib>
+
+namespace mm {
+
+void presentToSoundServer() {
+    // The user's own properties win, whatever they hold (an empty value included).
+    if (!std::getenv("PULSE_PROP"))
+        ::setenv("PULSE_PROP", kPulseProperties, /*overwrite=*/0);
+}
+
+} // namespace mm
