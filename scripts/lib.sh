@@ -5,7 +5,7 @@ SORVANTI_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Debian 12 packages the build, the tests and the program need.
 SORVANTI_PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libsdl2-dev libsndfile1-dev libmpg123-dev libmp3lame-dev libtwolame-dev libfluidsynth-dev libsamplerate0-dev
   timgm6mb-soundfont libasound2-dev fonts-ipafont-gothic
@@ -34,13 +34,24 @@ sorvanti_install_packages() {
     "${missing[@]}" >/dev/null
 }
 
+# Compiles go through ccache where the machine has it. Paths are hashed relative to the checkout,
+# so a fresh clone (CI's) or a second worktree reuses what an earlier build compiled.
+export CCACHE_BASEDIR="$SORVANTI_ROOT" CCACHE_NOHASHDIR=1
+sorvanti_compiler_launcher() {
+  command -v ccache >/dev/null || return 0
+  echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
+}
+
 # sorvanti_build BUILD_DIR [cmake options...]
 sorvanti_build() {
   local dir=$1
   shift
+  local launcher
+  launcher=$(sorvanti_compiler_launcher)
   if [ ! -f "$dir/build.ninja" ]; then
+    # shellcheck disable=SC2086 # the launcher is two options or none
     cmake -S "$SORVANTI_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DSORVANTI_WERROR=ON "$@" >/dev/null
+      -DSORVANTI_WERROR=ON $launcher "$@" >/dev/null
   fi
   cmake --build "$dir" -- --quiet
 }
