@@ -4,10 +4,12 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -34,13 +36,17 @@ bool writeAll(int descriptor, std::string_view bytes) {
     return true;
 }
 
-// The name mkstemp gives a temporary beside the state file: the state file's name, a dot and six
-// letters or digits.
+// The name of a save's temporary: hidden, the state file's name, a dot and the six characters
+// mkstemp fills in. No user names a file like that; "volume.backup" beside it is the user's.
+std::string temporaryPrefix(const std::string& stateName) {
+    return "." + stateName + ".";
+}
+
 bool isOurTemporaryName(const std::string& name, const std::string& stateName) {
-    if (name.size() != stateName.size() + 7 || name.compare(0, stateName.size(), stateName) != 0 ||
-        name[stateName.size()] != '.')
+    const std::string prefix = temporaryPrefix(stateName);
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
         return false;
-    for (std::size_t at = stateName.size() + 1; at < name.size(); ++at) {
+    for (std::size_t at = prefix.size(); at < name.size(); ++at) {
         char c = name[at];
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
             return false;
@@ -53,17 +59,25 @@ bool isOurTemporaryName(const std::string& name, const std::string& stateName) {
 void removeStaleTemporaries(const std::filesystem::path& file,
                             std::filesystem::file_time_type::duration minimumAge) {
     std::error_code code;
-    auto now = std::filesystem::file_time_type::clock::now();
-    std::string stateName = file.filename().string();
+    const auto now = std::chrono::system_clock::now();
+    const std::string stateName = file.filename().string();
     for (std::filesystem::directory_iterator entry(file.parent_path(), code), end;
          !code && entry != end; entry.increment(code)) {
         std::string name = entry->path().filename().string();
-        std::error_code statusCode;
-        if (!isOurTemporaryName(name, stateName) || !entry->is_regular_file(statusCode))
+        if (!isOurTemporaryName(name, stateName))
             continue;
-        auto written = entry->last_write_time(statusCode);
-        if (!statusCode && now - written >= minimumAge)
-            std::filesystem::remove(entry->path(), statusCode);
+        // The entry itself, not what a link leads to: a regular file of this user, untouched for
+        // long enough.
+        struct stat status {};
+        if (::lstat(entry->path().c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+            status.st_uid != ::geteuid())
+            continue;
+        auto written = std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(status.st_mtim.tv_sec) +
+                std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
+        if (now - written >= minimumAge)
+            ::unlink(entry->path().c_str());
     }
 }
 
@@ -138,7 +152,8 @@ bool writeVolumeState(const std::filesystem::path& file, std::uint32_t packed, s
         error = "cannot create " + file.parent_path().string() + ": " + code.message();
         return false;
     }
-    std::string temporary = file.string() + ".XXXXXX";
+    std::string temporary =
+        (file.parent_path() / (temporaryPrefix(file.filename().string()) + "XXXXXX")).string();
     int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0) {
         error = systemError("cannot create a file in " + file.parent_path().string(), errno);
@@ -153,7 +168,8 @@ bool writeVolumeState(const std::filesystem::path& file, std::uint32_t packed, s
         writeError = errno;
     }
     if (!written) {
-        error = systemError("cannot write " + temporary, writeError);
+        // The temporary goes; the file keeps what it held.
+        error = systemError("cannot write " + file.string(), writeError);
         ::unlink(temporary.c_str());
         return false;
     }

@@ -24,8 +24,8 @@ std::optional<std::uint32_t> parseVolumeState(std::string_view text);
 enum class StateRead { Read, Missing, NotUnderstood, Unreadable };
 StateRead readVolumeState(const std::filesystem::path& file, std::uint32_t& packed);
 
-// Creates the directory if needed and replaces the file in one step (a temporary file in the
-// same directory renamed over it), so a reader sees the old value or the new one, never a part.
+// Creates the directory if needed and replaces the file in one step (a hidden temporary file in
+// the same directory renamed over it), so a reader sees the old value or the new one, never a part.
 // After a save, temporaries that a killed save left behind are removed. False with the reason in
 // error.
 bool writeVolumeState(const std::filesystem::path& file, std::uint32_t packed, std::string& error);
@@ -36,8 +36,12 @@ bool writeVolumeState(const std::filesystem::path& file, std::uint32_t packed, s
 // /proc on every step of a trackbar drag would cost more than the save.
 inline constexpr std::chrono::minutes kStaleTemporaryAge{10};
 
-// Removes the state file's own temporaries (its name, a dot and six letters or digits, as mkstemp
-// makes them) last written at least minimumAge ago; nothing else in the folder is touched.
+// Removes the state file's own temporaries last written at least minimumAge ago: regular files of
+// this user named as a save names them, a dot, the state file's name, a dot and the six letters or
+// digits of mkstemp (".volume.Ab3xZ9"). Nothing else in the folder is touched: not a link, not
+// another user's file, and not "volume.Ab3xZ9", the name older versions gave their temporaries,
+// which a user may just as well have chosen (such a leftover holds a dozen bytes and harms
+// nothing).
 void removeStaleTemporaries(const std::filesystem::path& file,
                             std::filesystem::file_time_type::duration minimumAge);
 

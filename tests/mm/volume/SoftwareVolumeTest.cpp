@@ -7,10 +7,14 @@
 #include "support/ScopedProcessState.h"
 #include "support/TempDirectory.h"
 
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -138,32 +142,68 @@ TEST_F(SoftwareVolumeTest, AFifoAtTheStateFileIsUnreadableAndNeverWaitedOn) {
 }
 
 TEST_F(SoftwareVolumeTest, ASaveRemovesOnlyItsOwnStaleTemporaries) {
-    fs::create_directories(stateFile.parent_path());
+    const fs::path folder = stateFile.parent_path();
+    fs::create_directories(folder);
     auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    enum class Kind { File, Link, Folder, OtherUsersFile };
     struct Row {
         const char* name;
         bool old;
         bool removed;
+        Kind kind = Kind::File;
     };
     const Row rows[] = {
-        {"volume.Ab3xZ9", true, true},   // left by a killed save
-        {"volume.Qw12er", false, false}, // maybe a save of another instance under way
-        {"volume.Ab3xZ", true, false},   // not the pattern: five letters
-        {"volume.Ab3xZ9x", true, false}, // seven
-        {"volume.Ab-xZ9", true, false},  // a character mkstemp never uses
-        {"volumes.Ab3xZ9", true, false}, // another file's name
-        {"other.Ab3xZ9", true, false},
+        {".volume.Ab3xZ9", true, true},   // left by a killed save
+        {".volume.Qw12er", false, false}, // maybe a save of another instance under way
+        {"volume.backup", true, false},   // the user's own files beside the state file
+        {"volume.notes1", true, false},
+        {"volume.Ab3xZ9", true, false},   // as older versions named theirs: may be the user's
+        {".volume.Ab3xZ", true, false},   // not the pattern: five letters
+        {".volume.Ab3xZ9x", true, false}, // seven
+        {".volume.Ab-xZ9", true, false},  // a character mkstemp never uses
+        {".volumes.Ab3xZ9", true, false}, // another file's name
+        {".other.Ab3xZ9", true, false},
+        {".volume.Link01", true, false, Kind::Link},
+        {".volume.Fold01", true, false, Kind::Folder},
+        {".volume.Them01", true, false, Kind::OtherUsersFile},
     };
+    testing_support::writeFile(directory() / "target", "0x12345678\n");
     for (const Row& row : rows) {
-        testing_support::writeFile(stateFile.parent_path() / row.name, "0x12345678\n");
-        if (row.old)
-            fs::last_write_time(stateFile.parent_path() / row.name, old);
+        const fs::path path = folder / row.name;
+        if (row.kind == Kind::Link)
+            fs::create_symlink(directory() / "target", path);
+        else if (row.kind == Kind::Folder)
+            fs::create_directory(path);
+        else
+            testing_support::writeFile(path, "0x12345678\n");
+        if (row.kind == Kind::OtherUsersFile && ::lchown(path.c_str(), 4242, 4242) != 0)
+            fs::remove(path); // only root can give a file away: the row is left out
+        if (row.old && fs::exists(fs::symlink_status(path)))
+            fs::last_write_time(path, old);
     }
+    // The link itself is old too, so only its kind keeps it.
+    const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(
+        ::utimensat(AT_FDCWD, (folder / ".volume.Link01").c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+
     SoftwareVolume volume(stateFile, diagnostics);
     volume.setVolume(0x00010002);
-    for (const Row& row : rows)
-        EXPECT_EQ(fs::exists(stateFile.parent_path() / row.name), !row.removed) << row.name;
+
+    for (const Row& row : rows) {
+        if (row.kind == Kind::OtherUsersFile && ::geteuid() != 0)
+            continue;
+        EXPECT_EQ(fs::exists(fs::symlink_status(folder / row.name)), !row.removed) << row.name;
+    }
+    EXPECT_TRUE(fs::exists(directory() / "target"));
     EXPECT_EQ(stateFileText(), "0x00010002\n");
+    // The save's own temporary is gone too: nothing but the rows and the state file remain.
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
+        ++entries;
+    std::size_t kept = 1; // the state file
+    for (const Row& row : rows)
+        kept += fs::exists(fs::symlink_status(folder / row.name)) ? 1 : 0;
+    EXPECT_EQ(entries, kept);
 }
 
 TEST_F(SoftwareVolumeTest, UnwritableStateDirectoryStillSetsTheVolumeAndSaysSoOnce) {
