@@ -30,6 +30,8 @@ bool isInside(const std::filesystem::path& path, const std::filesystem::path& fo
 }
 
 // Why the file or folder could be changed by someone other than root or this user, if it could.
+// A folder that others may write to but that has the sticky bit (/tmp) lets them add names, not
+// rename or remove ours, so it is passed.
 std::optional<std::string> writableByOthers(const std::filesystem::path& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
@@ -37,10 +39,22 @@ std::optional<std::string> writableByOthers(const std::filesystem::path& path) {
     if (status.st_uid != 0 && status.st_uid != ::geteuid())
         return path.string() + " belongs to another user (uid " + std::to_string(status.st_uid) +
                ")";
-    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    const bool sticky = S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX) != 0;
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !sticky)
         return path.string() + " is writable by " +
                ((status.st_mode & S_IWOTH) != 0 ? "others" : "its group");
     return std::nullopt;
+}
+
+// The folder and every folder above it up to the root: whoever may rename any of them may put
+// another module in our module's place.
+std::optional<std::string> folderChainWritableByOthers(const std::filesystem::path& folder) {
+    for (auto at = folder;; at = at.parent_path()) {
+        if (auto reason = writableByOthers(at))
+            return reason;
+        if (at == at.parent_path() || at.parent_path().empty())
+            return std::nullopt;
+    }
 }
 
 } // namespace
@@ -50,11 +64,15 @@ std::optional<std::string> untrustedSoundModule(const std::filesystem::path& pat
     auto resolved = std::filesystem::canonical(path, failed);
     if (failed)
         return path.string() + ": " + failed.message();
-    auto folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
-    for (const auto& checked : {folder, resolved.parent_path(), resolved})
-        if (auto reason = writableByOthers(checked))
+    // The folders of the name as given (where a link to the module may lie) and of the file it
+    // leads to, each up to the root, and then the file.
+    auto given = std::filesystem::absolute(path, failed).lexically_normal();
+    if (failed)
+        return path.string() + ": " + failed.message();
+    for (const auto& folder : {given.parent_path(), resolved.parent_path()})
+        if (auto reason = folderChainWritableByOthers(folder))
             return reason;
-    return std::nullopt;
+    return writableByOthers(resolved);
 }
 
 std::vector<std::filesystem::path> soundModuleCandidates(const std::filesystem::path& program) {

@@ -44,10 +44,11 @@ inline constexpr const char* kSoundModuleFileName = "sorvanti-sound.so";
 // (BINDIR/../lib/sorvanti/), then, for a program inside the build tree, the tree's own module.
 std::vector<std::filesystem::path> soundModuleCandidates(const std::filesystem::path& program);
 
-// Why the module at `path` must not be loaded, or nothing when it may: the module and its folder
-// (also those a symbolic link leads to) must be owned by root or by this user and writable by
-// nobody else, as usual for code a program loads from beside itself; otherwise another user who
-// can write there could plant code that runs as this user.
+// Why the module at `path` must not be loaded, or nothing when it may: the module, its folder and
+// every folder above it up to the root (also those a symbolic link leads to) must be owned by root
+// or by this user and writable by nobody else, as usual for code a program loads from beside
+// itself; otherwise another user who can write there could plant code that runs as this user. A
+// folder others may write to passes only with the sticky bit, as /tmp has it.
 std::optional<std::string> untrustedSoundModule(const std::filesystem::path& path);
 
 // Loads the module at `path` (kept loaded for the life of the process) and makes its service on

@@ -109,6 +109,58 @@ TEST(SoundModule, AModuleOthersCouldHaveWrittenIsRefusedBeforeItIsOpened) {
     }
 }
 
+// Whoever may rename a folder above the module's may put another module in its place: every folder
+// up to the root counts, unless it has the sticky bit, which lets others add names but not rename
+// or remove ours.
+TEST(SoundModule, EveryFolderUpToTheRootIsCheckedAndOnlyASharedFolderWithoutStickyBitRefuses) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        mode_t parentMode;  // of the folder above the module's own
+        const char* reason; // empty: trusted
+    };
+    const Case cases[] = {
+        {"parent_writable_by_others", 0777, "shared is writable by others"},
+        {"parent_writable_by_group", 0775, "shared is writable by its group"},
+        {"parent_sticky_and_writable_by_all", 01777, ""},
+        {"parent_private", 0755, ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        testing_support::TempDirectory directory;
+        auto parent = directory.path() / "shared";
+        auto folder = parent / "deep" / "lib";
+        fs::create_directories(folder);
+        auto module = folder / mm::kSoundModuleFileName;
+        fs::copy_file(SORVANTI_SOUND_MODULE, module);
+        ASSERT_EQ(::chmod(module.c_str(), 0644), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(folder.parent_path().c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(parent.c_str(), test.parentMode), 0);
+        // Reached directly, and through a link from a private folder.
+        auto link = directory.path() / "link.so";
+        fs::create_symlink(module, link);
+        for (const auto& path : {module, link}) {
+            auto reason = mm::untrustedSoundModule(path);
+            if (*test.reason == '\0') {
+                EXPECT_EQ(reason, std::nullopt) << *reason;
+                continue;
+            }
+            ASSERT_TRUE(reason) << path;
+            EXPECT_NE(reason->find(test.reason), std::string::npos) << *reason;
+            std::string error;
+            EXPECT_EQ(mm::loadSoundModule(path, error), nullptr);
+            EXPECT_EQ(error, "the sound module is not loaded: " + *reason);
+        }
+        // A link that lies in the shared folder is refused whatever it leads to.
+        if (*test.reason != '\0') {
+            auto sharedLink = parent / "link.so";
+            fs::create_symlink(module, sharedLink);
+            EXPECT_TRUE(mm::untrustedSoundModule(sharedLink));
+        }
+    }
+}
+
 // Modules of another build: the interface number is checked first, then the version.
 TEST(SoundModule, AModuleOfAnotherInterfaceOrVersionIsRefusedWithTheReason) {
     struct Case {
