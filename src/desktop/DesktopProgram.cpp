@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QStringList>
 #include <QTimer>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -162,6 +163,9 @@ int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
         return 1;
     }
 
+    // A file size limit makes a write fail with EFBIG, which every write path reports and cleans
+    // up after, rather than ending the program with the volume not given back.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Before any thread runs: the sound server takes the role and icon from the environment when
     // the sound output connects.
     mm::presentToSoundServer();
@@ -189,7 +193,7 @@ int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
         services->startSound();
         mediaKeys.publish();
     });
-    QuitSignals quitSignals;
+    QuitSignals quitSignals(windows);
     CaretBlinkTimeout caretBlinkTimeout(application);
     if (options.applicationReady)
         options.applicationReady(application);

@@ -1,8 +1,10 @@
 #include "desktop/QuitSignals.h"
 
 #include "app/PlayerApp.h"
+#include "os/QuitRequest.h"
 #include "ui/Dialog.h"
 #include "ui/Message.h"
+#include "ui/qt/QtWindowSystem.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -21,6 +23,7 @@ constexpr std::array kSignals = {SIGTERM, SIGINT, SIGHUP};
 int g_pipe[2] = {-1, -1};
 
 void onSignal(int) {
+    os::requestQuit(); // ends the wait for an editor, which holds the event loop
     const int saved = errno;
     const char byte = 1;
     [[maybe_unused]] auto written = ::write(g_pipe[1], &byte, 1);
@@ -29,7 +32,8 @@ void onSignal(int) {
 
 } // namespace
 
-QuitSignals::QuitSignals() {
+QuitSignals::QuitSignals(ui::qt::QtWindowSystem& windows) : m_windows(windows) {
+    os::prepareQuitRequests();
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     m_notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
@@ -62,6 +66,9 @@ void QuitSignals::received() {
     char bytes[16];
     while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
     }
+    // The boxes first: each one's caller goes on with its cancel answer, and the close posted
+    // next is handled once they have returned.
+    m_windows.endModalWindowsForQuit();
     closeDialog();
 }
 

@@ -24,14 +24,18 @@ enum class Wait { UntilExit, No };
 
 struct ProcessInfo {
     pid_t processId = 0;
+    // With Wait::UntilExit: the wait ended before the program did, because the player is asked
+    // to end (see os/QuitRequest.h); the program runs on.
+    bool running = false;
 };
 
 class ProcessLauncher {
 public:
     virtual ~ProcessLauncher() = default;
     // UI thread. Starts the program the command line names ("notepad.exe" is the user's text
-    // editor) and, with Wait::UntilExit, blocks the caller until it has ended; returns nothing
-    // when no program could be started. A program not waited for is reaped when it ends.
+    // editor) and, with Wait::UntilExit, blocks the caller until it has ended or the player is
+    // asked to end; returns nothing when no program could be started. A program not waited for
+    // is reaped when it ends.
     virtual std::optional<ProcessInfo> createProcess(std::string_view commandLine, Wait wait) = 0;
 };
 

@@ -1,10 +1,14 @@
 #include "os/PosixProcessLauncher.h"
 
+#include "os/QuitRequest.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
@@ -20,6 +24,32 @@ void waitForExit(pid_t processId) {
     }
 }
 
+// Waits until the program ends, or until the player is asked to end (a signal): then the program
+// is left running and false comes back. A descriptor of the process wakes the wait when it ends;
+// where the system has none, the wait looks every 50 ms.
+bool waitForExitUnlessQuit(pid_t processId) {
+    int process = -1;
+#ifdef SYS_pidfd_open
+    process = static_cast<int>(::syscall(SYS_pidfd_open, processId, 0));
+#endif
+    bool ended = false;
+    while (true) {
+        int status = 0;
+        pid_t reaped = ::waitpid(processId, &status, WNOHANG);
+        if (reaped == processId || (reaped == -1 && errno != EINTR)) {
+            ended = true;
+            break;
+        }
+        if (quitRequested())
+            break;
+        pollfd watched[] = {{quitRequestDescriptor(), POLLIN, 0}, {process, POLLIN, 0}};
+        ::poll(watched, 2, process >= 0 ? -1 : 50);
+    }
+    if (process >= 0)
+        ::close(process);
+    return ended;
+}
+
 // A thread of its own waits for the program, so that the player never blocks on it and it leaves
 // no zombie. Without a thread the program is reaped only when the player itself ends.
 void reapWhenEnded(pid_t processId) {
@@ -31,7 +61,7 @@ void reapWhenEnded(pid_t processId) {
 }
 
 // The spawn attributes: the child starts with no blocked signals and the default action for
-// SIGPIPE, whatever the player itself has set up.
+// SIGPIPE and SIGXFSZ, which the player itself ignores.
 class SpawnAttributes {
 public:
     SpawnAttributes() {
@@ -42,6 +72,7 @@ public:
         sigset_t defaults;
         sigemptyset(&defaults);
         sigaddset(&defaults, SIGPIPE);
+        sigaddset(&defaults, SIGXFSZ);
         posix_spawnattr_setsigdefault(&m_attributes, &defaults);
         posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     }
@@ -113,11 +144,13 @@ std::optional<ProcessInfo> PosixProcessLauncher::createProcess(std::string_view 
                   << "\n";
         return std::nullopt;
     }
-    if (wait == Wait::UntilExit)
-        waitForExit(processId);
-    else
-        reapWhenEnded(processId);
-    return ProcessInfo{processId};
+    ProcessInfo started{processId};
+    if (wait == Wait::UntilExit && waitForExitUnlessQuit(processId))
+        return started;
+    // Not waited for, or the wait cut short: the program runs on and is reaped when it ends.
+    started.running = wait == Wait::UntilExit;
+    reapWhenEnded(processId);
+    return started;
 }
 
 } // namespace os

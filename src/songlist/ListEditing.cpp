@@ -3,9 +3,12 @@
 #include "songlist/SongInfoReader.h"
 #include "ui/WindowSystem.h"
 
+#include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,6 +42,25 @@ bool recordsDiffer(CSongInfoReader& before, CSongInfoReader& after) {
     return false;
 }
 
+// A "temp.uta" already there keeps every edit from being checked until it goes, and the player
+// cannot tell a copy that a killed player left behind from the user's own file of that name: the
+// user is told where it is and what to do.
+void tellWhatIsInTheWay(const std::string& listFile) {
+    struct stat status {};
+    struct stat list {};
+    if (::lstat(kTempFile, &status) != 0)
+        return;
+    if (::stat(listFile.c_str(), &list) == 0 && list.st_dev == status.st_dev &&
+        list.st_ino == status.st_ino)
+        return; // the list itself: the copy's failure says all there is
+    std::error_code ignored;
+    std::cerr << "sorvanti: " << (std::filesystem::current_path(ignored) / kTempFile).string()
+              << " is in the way: the changes of an edit are checked against a new copy of the "
+                 "list of that name, and the player never overwrites or removes a file it did not "
+                 "make. If it is not yours (a player that was killed may have left it), delete it "
+                 "and edit again.\n";
+}
+
 } // namespace
 
 void CPlayerDialog::OnEditList() {
@@ -46,6 +68,8 @@ void CPlayerDialog::OnEditList() {
     // itself) is neither compared nor deleted.
     bool copied = os::copyFileNoOverwrite(m_strListFile, kTempFile);
     setItemText(1003, copied ? "コピー成功" : "コピー失敗");
+    if (!copied)
+        tellWhatIsInTheWay(m_strListFile);
 
     // Built at its full length, so a list path of any length reaches the editor whole.
     std::string commandLine = "notepad.exe " + m_strListFile + " ";
@@ -59,6 +83,15 @@ void CPlayerDialog::OnEditList() {
         g_piEdit = *started;
     else
         drawText({0, 0}, kCannotStart);
+
+    if (started && started->running) {
+        // The player is asked to end (a signal) while the editor is open: the editor stays with
+        // the user's work, the copy goes, and nothing is compared or asked. The close that the
+        // request brings comes next.
+        bool deleted = copied && os::deleteFile(kTempFile);
+        setItemText(1003, deleted ? "削除 成功" : "削除 失敗");
+        return;
+    }
 
     bool reload = false;
     {

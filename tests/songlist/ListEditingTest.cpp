@@ -278,6 +278,39 @@ TEST_F(ListEditingTest, AnExistingTempFileIsNeverComparedOrDeleted) {
     }
 }
 
+// A "temp.uta" left in the way (by a player that was killed, or the user's own) would keep every
+// edit from being checked: the user is told where it is and what to do, once per edit. A list
+// that is itself named temp.uta needs no such word.
+TEST_F(ListEditingTest, ATempFileInTheWayIsNamedWithWhatToDo) {
+    const std::string hint =
+        "sorvanti: " + (m_directory.path() / "temp.uta").string() + " is in the way";
+    struct Row {
+        const char* name;
+        std::string listFile;
+        bool told;
+    };
+    const std::vector<Row> rows = {
+        {"a leftover temp.uta", "uta.uta", true},
+        {"the list is temp.uta", (m_directory.path() / "temp.uta").string(), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeFile("uta.uta", songList(2));
+        writeFile("temp.uta", songList(2));
+        useEditor("exit 0");
+        testing::internal::CaptureStderr();
+        editList(row.listFile);
+        const std::string told = testing::internal::GetCapturedStderr();
+        const auto at = told.find(hint);
+        EXPECT_EQ(at != std::string::npos, row.told) << told;
+        if (row.told) {
+            EXPECT_EQ(told.find(hint, at + 1), std::string::npos) << told;
+            EXPECT_NE(told.find("delete it and edit again", at), std::string::npos) << told;
+        }
+        EXPECT_EQ(readFile("temp.uta"), songList(2));
+    }
+}
+
 TEST_F(ListEditingTest, AListPathReachesTheEditorAsOneArgumentWhateverItHolds) {
     auto record = m_directory.path() / "argv.txt";
     useEditor(recordArgumentsBody(record));

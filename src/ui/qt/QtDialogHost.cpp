@@ -228,6 +228,8 @@ void QtDialogHost::show() {
 }
 
 int QtDialogHost::runModal() {
+    if (m_owner && m_system.quitting())
+        endModal(IDCANCEL); // the program is ending: no dialog above the top-level one opens
     if (m_ended)
         return m_result;
     QEventLoop loop;
@@ -439,11 +441,17 @@ int QtDialogHost::messageBox(const MessageBoxRequest& request) {
         request.icon == MessageBoxIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon;
     auto buttons = request.buttons == MessageBoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
                                                                : QMessageBox::Ok;
+    const int cancelAnswer = request.buttons == MessageBoxButtons::YesNo ? IDNO : IDOK;
+    // The program is ending: the box would only hold off the close.
+    if (m_system.quitting())
+        return cancelAnswer;
     QMessageBox box(icon, shownText(request.caption), shownText(request.text), buttons,
                     m_window.get());
     box.setTextFormat(Qt::PlainText);
     letObserverSee(box, m_system.modalObserver().messageBox);
     int answer = box.exec();
+    if (m_system.quitting())
+        return cancelAnswer; // ended by the request to quit, not by the user
     if (request.buttons == MessageBoxButtons::YesNo)
         return answer == QMessageBox::Yes ? IDYES : IDNO;
     return IDOK;
@@ -454,6 +462,8 @@ std::optional<std::string> QtDialogHost::openFileDialog(const FileDialogRequest&
 }
 
 std::optional<std::string> QtDialogHost::showFileDialog(const FileDialogRequest& request) {
+    if (m_system.quitting())
+        return std::nullopt;
     QString title = request.title.empty() ? QStringLiteral("開く") : shownText(request.title);
     QFileDialog dialog(m_window.get(), title, QDir::currentPath(), fileFilter(request));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

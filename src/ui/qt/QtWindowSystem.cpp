@@ -1,11 +1,13 @@
 #include "ui/qt/QtWindowSystem.h"
 
+#include "ui/Message.h"
 #include "ui/qt/HeldPicture.h"
 #include "ui/qt/QtDialogHost.h"
 #include "ui/qt/TrackbarAccessible.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QWidget>
 
 namespace ui::qt {
@@ -24,6 +26,7 @@ std::unique_ptr<DialogHost> QtWindowSystem::createDialog(Dialog& dialog, const D
         std::make_unique<QtDialogHost>(*this, dialog, tmpl, static_cast<QtDialogHost*>(owner));
     if (!owner)
         m_mainHost = host.get();
+    m_hosts.push_back(host.get());
     return host;
 }
 
@@ -47,6 +50,20 @@ void QtWindowSystem::uiThreadResumes() {
 void QtWindowSystem::forget(QtDialogHost* host) {
     if (m_mainHost == host)
         m_mainHost = nullptr;
+    std::erase(m_hosts, host);
+}
+
+void QtWindowSystem::endModalWindowsForQuit() {
+    m_quitting = true;
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    // Boxes and file dialogs: each one's loop ends and its caller takes the cancel answer.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* modal = qobject_cast<QDialog*>(window); modal && modal->isVisible())
+            modal->reject();
+    for (QtDialogHost* host : m_hosts)
+        if (host != m_mainHost)
+            host->endModal(IDCANCEL);
 }
 
 } // namespace ui::qt

@@ -54,10 +54,18 @@ public:
     QtDialogHost* mainHost() const { return m_mainHost; }
     void forget(QtDialogHost* host);
 
+    // The program is asked to end (a signal): every box, file dialog, menu and dialog above the
+    // top-level one ends as its cancel would end it, and those opened from now on end at once,
+    // so that nothing holds off the close of the top-level dialog.
+    void endModalWindowsForQuit();
+    bool quitting() const { return m_quitting; }
+
 private:
     QIcon m_icon;
     ModalObserver m_observer;
     QtDialogHost* m_mainHost = nullptr;
+    std::vector<QtDialogHost*> m_hosts; // every dialog's, the top-level one first
+    bool m_quitting = false;
     std::optional<std::string> m_startFile;
     int m_blocked = 0; // nested blocking waits
     std::vector<std::unique_ptr<HeldPicture>> m_heldPictures;
