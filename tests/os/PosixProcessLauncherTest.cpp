@@ -1,9 +1,14 @@
 #include "os/PosixProcessLauncher.h"
 
+#include "os/QuitRequest.h"
 #include "support/EditingFixtures.h"
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -52,6 +57,63 @@ TEST_F(PosixProcessLauncherTest, AnEditorNotWaitedForRunsOnAndIsReapedWhenItEnds
     writeFile(release, "");
     EXPECT_TRUE(eventually([&] { return !processState(started->processId); }))
         << "the ended editor was left as state " << processState(started->processId).value_or('?');
+}
+
+// Whether the line "SigIgn:\t<hex mask>" of /proc/PID/status has SIGXFSZ set.
+bool ignoresFileSizeSignal(const std::string& line) {
+    auto tab = line.find('\t');
+    if (tab == std::string::npos)
+        return true;
+    unsigned long long mask = std::stoull(line.substr(tab + 1), nullptr, 16);
+    return (mask >> (SIGXFSZ - 1)) & 1u;
+}
+
+// A request to end the player, from another thread as a signal may come, ends the wait for the
+// editor at once; the editor runs on and is reaped when it ends. The request stays for the life of
+// the process, so the test has a process of its own. The child starts as the editor would: with
+// the default action for SIGXFSZ, which the player ignores.
+TEST_F(PosixProcessLauncherTest, ARequestToQuitEndsTheWaitAndLeavesTheEditorRunning) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto release = m_directory.path() / "release";
+    auto editor = writeScript(m_directory.path() / "ed.sh",
+                              "grep '^SigIgn' /proc/self/status > ignored.txt\n"
+                              "n=0; while [ ! -e '" +
+                                  release.string() +
+                                  "' ] && [ $n -lt 400 ]; do sleep 0.05; n=$((n+1)); done");
+    ScopedEnvironmentVariable setting("SORVANTI_EDITOR", editor.string());
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            os::prepareQuitRequests();
+            std::thread requester([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                os::requestQuit();
+            });
+            const auto before = std::chrono::steady_clock::now();
+            auto started = m_launcher.createProcess("notepad.exe uta.uta ", os::Wait::UntilExit);
+            const auto waited = std::chrono::steady_clock::now() - before;
+            requester.join();
+            std::string problem;
+            if (!started)
+                problem = "not started";
+            else if (!started->running || !processState(started->processId))
+                problem = "the wait did not end before the editor";
+            else if (waited > std::chrono::seconds(5))
+                problem = "the wait went on after the request";
+            else if (ignoresFileSizeSignal(readFile("ignored.txt")))
+                problem = "the editor ignores SIGXFSZ: " + readFile("ignored.txt");
+            // A second wait with the request made returns at once.
+            else if (auto again =
+                         m_launcher.createProcess("notepad.exe uta.uta ", os::Wait::UntilExit);
+                     !again || !again->running)
+                problem = "a later wait blocked";
+            writeFile(release, "");
+            if (problem.empty() && !eventually([&] { return !processState(started->processId); }))
+                problem = "the editor was not reaped";
+            std::fprintf(stderr, "%s\n", problem.empty() ? "ended" : problem.c_str());
+            std::_Exit(problem.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "ended");
 }
 
 TEST_F(PosixProcessLauncherTest, TheFileIsOneArgumentAndNothingInItRuns) {
