@@ -122,6 +122,8 @@ Ended runProgram(const fs::path& folder, const std::string& editor, const Steps&
     ended.status = status;
     if (signalled)
         ended.afterSignal = endedAt - *signalled;
+    else if (fs::exists(folder / "signalled", missing))
+        ended.afterSignal = Clock::duration::zero(); // ended before the next look, 5 ms on
     return ended;
 }
 
