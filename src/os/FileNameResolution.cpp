@@ -464,7 +464,8 @@ std::string foldCase(std::string_view utf8) {
     return folded;
 }
 
-Resolution resolveSongName(std::string_view name, const std::string& listFolder) {
+Resolution resolveSongName(std::string_view name, const std::string& listFolder,
+                           MapProblems problems) {
     Resolution resolution;
     std::string exact(name);
     if (exact.empty())
@@ -497,7 +498,8 @@ Resolution resolveSongName(std::string_view name, const std::string& listFolder)
     resolution.windowsName = true;
     const WindowsPlaces places = activePlaces();
     const DriveMap map = readDriveMap(places);
-    reportOnce(map);
+    if (problems == MapProblems::Report)
+        reportOnce(map);
     resolution.driveMapFile = driveMapDisplayName(map.path);
 
     for (const auto& windows : names) {

@@ -69,8 +69,10 @@ struct Resolution {
 // no place for it, through Wine's drive links, WSL's /mnt/c, a mounted Windows volume (for C:),
 // a CIFS mount and the desktop's share mounts (for a share); and last, its trailing path under
 // `listFolder`, longest first. Lines of the drive map that cannot be read are reported on stderr
-// once each.
-Resolution resolveSongName(std::string_view name, const std::string& listFolder = ".");
+// once each, unless the caller only asks again where a song was looked for.
+enum class MapProblems { Report, Quiet };
+Resolution resolveSongName(std::string_view name, const std::string& listFolder = ".",
+                           MapProblems problems = MapProblems::Report);
 
 // resolveSongName(name).path.
 std::optional<std::string> resolveFileName(std::string_view name);

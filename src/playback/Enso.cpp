@@ -40,13 +40,15 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
 }
 
 // For a song named with a drive or a network share that was found nowhere, one line on stderr with
-// the places looked in and where to map the drive: the box has no room for it.
+// the places looked in and where to map the drive: the box has no room for it. The open itself
+// has already named the drive map's unreadable lines.
 void reportPlacesTried(const std::string& name) {
     if (!os::windowsName(name))
         return;
     std::error_code error;
     auto folder = std::filesystem::current_path(error);
-    auto tried = os::describeTried(os::resolveSongName(name, error ? "." : folder.string()));
+    auto tried = os::describeTried(
+        os::resolveSongName(name, error ? "." : folder.string(), os::MapProblems::Quiet));
     if (tried.empty())
         return;
     std::string shown =
