@@ -15,6 +15,7 @@ SORVANTI_PACKAGES=(
   dbus playerctl at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   pulseaudio pulseaudio-utils libasound2-plugins
   weston qt6-wayland
+  vim pluma
 )
 
 sorvanti_install_packages() {

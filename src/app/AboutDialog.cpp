@@ -2,6 +2,7 @@
 
 #include "app/StatusLineWrap.h"
 #include "mm/SoundStatus.h"
+#include "os/FileNameResolution.h"
 #include "res/Resources.h"
 
 #include <algorithm>
@@ -20,11 +21,22 @@ AboutBoxTemplate::AboutBoxTemplate()
     : m_controls(res::aboutBoxTemplate().controls.begin(), res::aboutBoxTemplate().controls.end()),
       m_shownTemplate(res::aboutBoxTemplate()) {
     auto status = mm::soundReport();
-    if (!status.empty() && kSoundStatusLine < m_controls.size()) {
+    const auto map = os::readDriveMap(os::activePlaces());
+    if ((!status.empty() || !map.mappings.empty()) && kSoundStatusLine < m_controls.size()) {
         // The whole status, on as many lines as it needs: the line grows downwards and the box
         // with it, keeping its margin below; everything else stays where the template has it.
         auto& line = m_controls[kSoundStatusLine];
-        auto lines = app::wrapStatusLine(status, line.width);
+        auto lines = app::wrapStatusLine(status.empty() ? line.text : status, line.width);
+        // Then the drive map in use, a line for each drive or share it maps.
+        if (!map.mappings.empty()) {
+            auto heading = app::wrapStatusLine(
+                "drive map " + os::driveMapDisplayName(map.path) + ":", line.width);
+            lines.insert(lines.end(), heading.begin(), heading.end());
+        }
+        for (const auto& mapping : map.mappings) {
+            auto wrapped = app::wrapStatusLine(mapping.key + " " + mapping.folder, line.width);
+            lines.insert(lines.end(), wrapped.begin(), wrapped.end());
+        }
         for (const auto& part : lines)
             m_soundStatusLine += (m_soundStatusLine.empty() ? "" : "\n") + part;
         line.text = m_soundStatusLine;

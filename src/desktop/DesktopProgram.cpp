@@ -3,6 +3,7 @@
 #include "app/PlayerApp.h"
 #include "desktop/CaretBlinkTimeout.h"
 #include "desktop/DesktopServices.h"
+#include "desktop/ListCheckCommand.h"
 #include "desktop/MediaKeys.h"
 #include "desktop/QuitSignals.h"
 #include "mm/SoundStreamIdentity.h"
@@ -30,9 +31,13 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: sorvanti [--version | --help] [LIST.uta]\n"
+    "       sorvanti --check [LIST.uta]\n"
     "Plays the song list uta.uta of the working directory, or another list chosen in the window.\n"
     "With LIST.uta, opens that list at once and plays it from its first song, as if it had been\n"
-    "chosen in the window; the working directory becomes the list's folder.\n";
+    "chosen in the window; the working directory becomes the list's folder.\n"
+    "With --check, says for each song of the list (default uta.uta) where it is found, what\n"
+    "plays it and how long it really is, without a window; exits 0 when every song plays, 1\n"
+    "when one does not, 2 when the list cannot be read.\n";
 
 // What the command line asks for. Qt's own options (-platform ...) are the application's; the
 // first parse, made before there is one, does not look at anything but --version and --help.
@@ -46,8 +51,10 @@ Arguments parseArguments(const QStringList& arguments) {
     QCommandLineParser parser;
     QCommandLineOption version(QStringLiteral("version"));
     QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    QCommandLineOption check(QStringLiteral("check"));
     parser.addOption(version);
     parser.addOption(help);
+    parser.addOption(check);
     parser.addPositionalArgument(QStringLiteral("list"), QStringLiteral("a song list to play"));
     Arguments parsed;
     if (!parser.parse(arguments))
@@ -145,6 +152,9 @@ std::optional<std::string> missingDisplayReason() {
 }
 
 int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
+    // A check of a list, for the terminal: no window.
+    if (auto status = runListCheckCommand(argc, argv))
+        return *status;
     // Answered without a display.
     auto early = parseArguments(argumentList(argc, argv));
     if (early.version) {

@@ -89,7 +89,11 @@ std::vector<std::filesystem::path> soundModuleCandidates(const std::filesystem::
     return candidates;
 }
 
-std::unique_ptr<MciService> loadSoundModule(const std::filesystem::path& path, std::string& error) {
+namespace {
+
+// The module's entry, once the module is trusted, loaded and of this build; nothing, with the
+// reason in `error`, otherwise.
+const SoundModuleEntry* openSoundModule(const std::filesystem::path& path, std::string& error) {
     if (auto reason = untrustedSoundModule(path)) {
         error = "the sound module is not loaded: " + *reason;
         return nullptr;
@@ -116,11 +120,10 @@ std::unique_ptr<MciService> loadSoundModule(const std::filesystem::path& path, s
     }
     // The module stays loaded for the life of the process: its threads and the SoundFont kept
     // in memory outlive any one service.
-    std::unique_ptr<MciService> service(entry->createMciService(programSoundHost(), error));
-    return service;
+    return entry;
 }
 
-std::unique_ptr<MciService> loadProgramSoundModule(std::string& error) {
+const SoundModuleEntry* openProgramSoundModule(std::string& error) {
     std::error_code failed;
     auto program = std::filesystem::read_symlink("/proc/self/exe", failed);
     if (failed) {
@@ -130,9 +133,36 @@ std::unique_ptr<MciService> loadProgramSoundModule(std::string& error) {
     auto candidates = soundModuleCandidates(program);
     for (const auto& candidate : candidates)
         if (std::filesystem::exists(candidate, failed))
-            return loadSoundModule(candidate, error);
+            return openSoundModule(candidate, error);
     error = "no sound module: " + candidates.front().string() + " does not exist";
     return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<MciService> loadSoundModule(const std::filesystem::path& path, std::string& error) {
+    const auto* entry = openSoundModule(path, error);
+    if (!entry)
+        return nullptr;
+    return std::unique_ptr<MciService>(entry->createMciService(programSoundHost(), error));
+}
+
+std::unique_ptr<MciService> loadProgramSoundModule(std::string& error) {
+    const auto* entry = openProgramSoundModule(error);
+    if (!entry)
+        return nullptr;
+    return std::unique_ptr<MciService>(entry->createMciService(programSoundHost(), error));
+}
+
+SongProber loadProgramSongProber(std::string& error) {
+    const auto* entry = openProgramSoundModule(error);
+    if (!entry)
+        return nullptr;
+    return [probe = entry->probeSong](const std::string& path, const std::string& deviceType) {
+        SongProbe result;
+        probe(path.c_str(), deviceType.c_str(), &result);
+        return result;
+    };
 }
 
 } // namespace mm

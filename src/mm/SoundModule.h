@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mm/MultimediaServices.h"
+#include "mm/SongProbe.h"
 #include "mm/SoundHost.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ namespace mm {
 // The layout of SoundModuleEntry and SoundHost and the meaning of their members. Raise it with
 // every change to either: a module of another number is refused before anything else of its
 // entry is read.
-inline constexpr std::uint32_t kSoundModuleAbi = 2;
+inline constexpr std::uint32_t kSoundModuleAbi = 3;
 
 // What the module's one exported symbol holds.
 struct SoundModuleEntry {
@@ -35,6 +36,10 @@ struct SoundModuleEntry {
     // with the reason in `error`, when it cannot. The caller owns the service and deletes it; the
     // host table outlives it.
     MciService* (*createMciService)(const SoundHost& host, std::string& error);
+    // Opens the file at `path` as an open of the given device type ("waveaudio", "mpegvideo",
+    // "sequencer", or "" for the type the file's content asks for) would, and says into `probe`
+    // which decoder plays it and how long it plays. Any thread; needs no sound output.
+    void (*probeSong)(const char* path, const char* deviceType, SongProbe* probe);
 };
 
 inline constexpr const char* kSoundModuleEntryName = "sorvanti_sound_module_entry";
@@ -57,5 +62,9 @@ std::unique_ptr<MciService> loadSoundModule(const std::filesystem::path& path, s
 
 // The same for the running program (/proc/self/exe), from the first candidate that exists.
 std::unique_ptr<MciService> loadProgramSoundModule(std::string& error);
+
+// The running program's module's probe of a song, made without a sound output; nothing, with
+// the reason in `error`, when the module cannot be loaded.
+SongProber loadProgramSongProber(std::string& error);
 
 } // namespace mm

@@ -1,5 +1,8 @@
 #include "os/EditorCommand.h"
 
+#include "os/RegularFile.h"
+#include "text/Utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -44,6 +47,22 @@ constexpr std::array kTerminalEditors{
     "ed",     "ex",
     "vis",    "jove",
     "mcedit",
+};
+
+// Editors that can be told a file's encoding on their command line, as their Debian 12 versions
+// take it: gedit 44 and pluma 1.26 (--encoding, with CP932 among their encodings), kate 22.12
+// (--encoding NAME, Qt's codec names), vim 9 (a command run once the file is loaded, reading it
+// again as CP932; it is then written back in CP932). mousepad 0.5, gnome-text-editor 43, nano 7
+// and emacs take no such option and start as they are.
+struct EncodingOption {
+    const char* program;
+    std::array<const char*, 2> options; // nullptr: no second word
+};
+constexpr std::array kEncodingOptions{
+    EncodingOption{"gedit", {"--encoding=CP932", nullptr}},
+    EncodingOption{"pluma", {"--encoding=CP932", nullptr}},
+    EncodingOption{"kate", {"--encoding", "CP932"}},
+    EncodingOption{"vim", {"+e ++enc=cp932", nullptr}},
 };
 
 bool isBlank(char c) {
@@ -95,6 +114,33 @@ std::optional<std::vector<std::string>> fromVariable(const EditorEnvironment& en
 }
 
 } // namespace
+
+std::vector<std::string> withCp932Options(std::vector<std::string> command) {
+    // The editor is the first word, or the word after "-e" of a terminal started around it.
+    std::size_t editor = 0;
+    if (command.size() > 2 && (command[0] == "x-terminal-emulator" || command[0] == "xterm") &&
+        command[1] == "-e")
+        editor = 2;
+    if (editor >= command.size())
+        return command;
+    const auto name = baseName(command[editor]);
+    for (const auto& known : kEncodingOptions) {
+        if (name != known.program)
+            continue;
+        auto at = command.begin() + static_cast<long>(editor) + 1;
+        for (const char* option : known.options)
+            if (option)
+                at = command.insert(at, option) + 1;
+        break;
+    }
+    return command;
+}
+
+bool isCp932Text(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+        return false;
+    return !text::isValidUtf8(bytes);
+}
 
 CommandLine splitCommandLine(std::string_view commandLine) {
     auto blank = commandLine.find(' ');
@@ -176,6 +222,21 @@ EditorEnvironment systemEditorEnvironment() {
         }
     };
     environment.stdinIsTerminal = ::isatty(STDIN_FILENO) == 1;
+    environment.isCp932Text = [](const std::string& file) {
+        // A regular file only: a FIFO named like the list must not block the player.
+        const int fd = openRegularFileForReading(file);
+        if (fd < 0)
+            return false;
+        std::string bytes;
+        std::array<char, 65536> buffer{};
+        constexpr std::size_t kEnough = std::size_t{4} << 20;
+        ssize_t got = 0;
+        while (bytes.size() < kEnough && (got = ::read(fd, buffer.data(), buffer.size())) > 0)
+            bytes.append(buffer.data(), static_cast<std::size_t>(got));
+        ::close(fd);
+        // A file too big to be a list or lyrics is left to the editor.
+        return got >= 0 && bytes.size() < kEnough && isCp932Text(bytes);
+    };
     return environment;
 }
 

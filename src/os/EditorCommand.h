@@ -26,6 +26,9 @@ struct EditorEnvironment {
     std::function<std::optional<std::string>(const char* name)> variable;
     std::function<bool(const std::string& program)> isOnPath;
     bool stdinIsTerminal = false;
+    // Whether the file is text in CP932 rather than UTF-8 (not valid UTF-8, and not UTF-16 with
+    // its byte-order mark): a list written on Windows. Missing: no file is.
+    std::function<bool(const std::string& file)> isCp932Text;
 };
 EditorEnvironment systemEditorEnvironment();
 
@@ -40,6 +43,14 @@ enum class EditorSearch {
 // that needs a terminal gets one (x-terminal-emulator -e, else xterm -e) when standard input is
 // not a terminal.
 std::vector<std::string> resolveEditor(const EditorEnvironment& environment, EditorSearch search);
+
+// The command with the options that make its editor open a file as CP932, and save it back so,
+// inserted after the editor's name (after a terminal's -e), for the editors that take such an
+// option; unchanged for the others.
+std::vector<std::string> withCp932Options(std::vector<std::string> command);
+
+// Whether the bytes are CP932 text for an editor: not valid UTF-8 and not UTF-16 with its mark.
+bool isCp932Text(std::string_view bytes);
 
 // A setting like "code --wait" split on blanks and tabs, without quoting rules.
 std::vector<std::string> splitOnBlanks(std::string_view text);

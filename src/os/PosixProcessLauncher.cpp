@@ -115,6 +115,11 @@ PosixProcessLauncher::argumentsFor(std::string_view commandLine,
         arguments.push_back(parts.program);
     if (arguments.empty())
         return {};
+    // A list or lyrics file written on Windows opens in its own encoding where the editor can be
+    // told it, so that its Japanese shows and it is saved back as it was written.
+    if (parts.program == kNotepadProgram && parts.file && environment.isCp932Text &&
+        environment.isCp932Text(*parts.file))
+        arguments = withCp932Options(std::move(arguments));
     if (parts.file)
         arguments.push_back(*parts.file);
     return arguments;

@@ -1,8 +1,14 @@
 #include "dialog/PlayerDialog.h"
 #include "mm/MultimediaServices.h"
+#include "os/FileNameResolution.h"
 #include "playback/PlaybackConstants.h"
+#include "playback/TypeClause.h"
+#include "text/Cp932.h"
+#include "text/Utf8.h"
 
 #include <array>
+#include <filesystem>
+#include <iostream>
 #include <string_view>
 
 namespace {
@@ -33,6 +39,27 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// For a song named with a drive or a network share that was found nowhere, one line on stderr with
+// the places looked in and where to map the drive: the box has no room for it. The open itself
+// has already named the drive map's unreadable lines.
+void reportPlacesTried(const std::string& name) {
+    if (!os::windowsName(name))
+        return;
+    std::error_code error;
+    auto folder = std::filesystem::current_path(error);
+    auto tried = os::describeTried(
+        os::resolveSongName(name, error ? "." : folder.string(), os::MapProblems::Quiet));
+    if (tried.empty())
+        return;
+    std::string shown =
+        text::isValidUtf8(name) ? name : text::cp932ToUtf8Replacing(name, "\xEF\xBF\xBD");
+    std::cerr << "sorvanti: " << shown << ": " << tried << "\n";
+}
+
+} // namespace
+
+namespace playback {
+
 // The device type follows from the last three bytes of the name alone; the dot is not looked at.
 // A name of fewer than three bytes has no such bytes and gets no clause, like any name whose end
 // matches none of the types: MCI then picks the device itself and no alias is defined.
@@ -46,13 +73,23 @@ std::string_view typeClause(std::string_view name) {
     return {};
 }
 
-} // namespace
+std::string_view deviceTypeOf(std::string_view name) {
+    constexpr std::string_view kType = " type ";
+    auto clause = typeClause(name);
+    if (clause.empty())
+        return {};
+    clause.remove_prefix(kType.size());
+    return clause.substr(0, clause.find(' '));
+}
+
+} // namespace playback
 
 void CPlayerDialog::ENSO(std::string name) {
     m_btnPause.setEnabled(true);
     // The name goes in unquoted: a name with a blank opens only its first word, and fails.
-    std::string open = "open " + name + std::string(typeClause(name));
+    std::string open = "open " + name + std::string(playback::typeClause(name));
     if (mm::mciSendString(open) != 0) {
+        reportPlacesTried(name);
         killTimer(playback::kTimelineTimer);
         m_nElapsedSec = 0;
         invalidate(m_rcTick, ui::Erase::Yes);

@@ -1,8 +1,10 @@
 #include "app/AboutDialog.h"
 #include "app/PlayerApp.h"
 #include "mm/SoundStatus.h"
+#include "os/FileNameResolution.h"
 #include "res/Resources.h"
 #include "support/DialogHarness.h"
+#include "support/TempDirectory.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -138,6 +140,32 @@ TEST(SoundReport, PartsThatAreSetJoinedInOrder) {
     mm::setVolumeStatus("");
     mm::setSoundFontStatus("");
     EXPECT_EQ(mm::soundReport(), "");
+}
+
+TEST(AboutBox, ListsTheDriveMapInUseALineForEachDrive) {
+    testing_support::TempDirectory folder;
+    const std::string config = folder.path().string();
+    std::filesystem::create_directory(folder.path() / "sorvanti");
+    folder.write("sorvanti/drives", "# mine\nC: /media/me/Windows\n\\\\nas\\music "
+                                    "/mnt/nas-music/with/a/rather/long/folder/name\nnonsense\n");
+    os::WindowsPlaces places;
+    places.configHome = config;
+    os::setPlacesForTesting(places);
+    mm::setSoundStatus("SDL audio (pulseaudio)");
+    CAboutDialog about;
+    mm::setSoundStatus("");
+    CAboutDialog withoutSound;
+    os::setPlacesForTesting(std::nullopt);
+    std::string text(about.dialogTemplate().controls[2].text);
+    auto lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+    EXPECT_TRUE(text.starts_with("SDL audio (pulseaudio)\ndrive map ")) << text;
+    EXPECT_NE(text.find("\nC: /media/me/Windows\n\\\\nas\\music "), std::string::npos) << text;
+    EXPECT_EQ(text.find("nonsense"), std::string::npos) << text;
+    EXPECT_GE(lines, 5) << text; // the long folder wraps
+    EXPECT_EQ(about.dialogTemplate().controls[2].height, lines * 8 + (lines - 1));
+    // Before there is a sound status, the copyright stays above the map.
+    std::string first(withoutSound.dialogTemplate().controls[2].text);
+    EXPECT_TRUE(first.starts_with("Linux 版 (C) 2026 Sorvanti\ndrive map ")) << first;
 }
 
 } // namespace

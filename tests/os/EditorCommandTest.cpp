@@ -2,6 +2,7 @@
 
 #include "os/PosixProcessLauncher.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -173,6 +174,52 @@ TEST(ProcessLauncherArguments, NotepadBecomesTheEditorAndTheFileStaysWhole) {
               (Words{"other-program", "a b"}));
     EnvironmentRow none{"", {}, {}, false, kFull, {}};
     EXPECT_TRUE(launcher.argumentsFor("notepad.exe uta.uta ", environmentOf(none)).empty());
+}
+
+// A list written on Windows opens in CP932 in each editor that can be told so, and as before in
+// the others; a UTF-8 list is never given the option.
+TEST(ProcessLauncherArguments, ACp932ListOpensInItsOwnEncodingWhereTheEditorTakesOne) {
+    struct Row {
+        std::string editor;
+        Words expected;
+    };
+    const std::vector<Row> rows = {
+        {"gedit", {"gedit", "--encoding=CP932", "--wait", "uta.uta"}},
+        {"kate", {"kate", "--encoding", "CP932", "--block", "uta.uta"}},
+        {"pluma", {"pluma", "--encoding=CP932", "uta.uta"}},
+        {"mousepad", {"mousepad", "--disable-server", "uta.uta"}},
+        {"gnome-text-editor", {"gnome-text-editor", "--standalone", "uta.uta"}},
+        {"xed", {"xed", "uta.uta"}},
+        {"vim", {"x-terminal-emulator", "-e", "vim", "+e ++enc=cp932", "uta.uta"}},
+        {"nano", {"x-terminal-emulator", "-e", "nano", "uta.uta"}},
+        {"/usr/bin/gedit -s", {"/usr/bin/gedit", "--encoding=CP932", "-s", "uta.uta"}},
+    };
+    os::PosixProcessLauncher launcher;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.editor);
+        bool desktop = row.editor != "vim" && row.editor != "nano" &&
+                       row.editor.find(' ') == std::string::npos;
+        EnvironmentRow setting{"", {}, {"x-terminal-emulator"}, false, kFull, {}};
+        if (desktop)
+            setting.onPath.insert(row.editor);
+        else
+            setting.variables["VISUAL"] = row.editor;
+        auto environment = environmentOf(setting);
+        environment.isCp932Text = [](const std::string& file) { return file == "uta.uta"; };
+        EXPECT_EQ(launcher.argumentsFor("notepad.exe uta.uta ", environment), row.expected);
+        // The same editor on a UTF-8 file: no option.
+        auto plain = launcher.argumentsFor("notepad.exe utf8.uta ", environment);
+        EXPECT_EQ(std::count(plain.begin(), plain.end(), std::string("--encoding=CP932")), 0);
+        EXPECT_EQ(std::count(plain.begin(), plain.end(), std::string("CP932")), 0);
+    }
+}
+
+TEST(EditorEncoding, ATextIsCp932WhenItIsNeitherUtf8NorMarkedUtf16) {
+    EXPECT_TRUE(os::isCp932Text("TITLE: \x89\xCC.wav"));                  // 歌 in CP932
+    EXPECT_FALSE(os::isCp932Text("TITLE: 歌.wav"));                       // UTF-8
+    EXPECT_FALSE(os::isCp932Text("TITLE: a.wav"));                        // ASCII is both
+    EXPECT_FALSE(os::isCp932Text(std::string_view("\xFF\xFEN\0o\0", 6))); // UTF-16 with its mark
+    EXPECT_FALSE(os::isCp932Text(""));
 }
 
 } // namespace

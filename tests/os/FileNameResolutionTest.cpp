@@ -87,3 +87,153 @@ TEST(CaseFolding, FoldsLettersOfSeveralScripts) {
 }
 
 } // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every place a drive or a share of a list written on Windows may be found, made in one folder:
+// the user's drive map, Wine's drive links, a WSL-like /mnt, a mounts file with Windows volumes
+// and a CIFS mount, the desktop's share folders, and the list's own folder.
+class WindowsNames : public testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path root = folder.path();
+        for (const char* name :
+             {"d-drive/uta/natsu.mp3", "nasmap/haru.wav", "winec/ongaku/wine.mid",
+              "winec/夜/うた.mid", "winvol/Windows/system.ini", "winvol/Users/me/vol.wav",
+              "data/only.wav", "wsl/e/wsl.wav", "wine/dosdevices-d/x.wav", "cifs/cifs.wav",
+              "runtime/gvfs/smb-share:server=media,share=songs,user=me/gvfs.wav",
+              "list/ongaku/yoru.mid", "list/yoru2.mid", "list/music/both.wav"})
+            write(root / name);
+        fs::create_directories(root / "wine/dosdevices");
+        fs::create_directory_symlink(root / "winec", root / "wine/dosdevices/c:");
+        // The map names D:, so Wine's own D: is not looked in.
+        fs::create_directory_symlink(root / "wine/dosdevices-d", root / "wine/dosdevices/d:");
+        fs::create_directories(root / "config/sorvanti");
+        std::ofstream(root / "config/sorvanti/drives")
+            << "# my drives\n"
+            << "D: " << (root / "d-drive").string() << "\n"
+            << "\n"
+            << "   \\\\NAS\\music   " << (root / "nasmap").string() << "  \n"
+            << "E /nowhere\n";
+        // The kernel escapes the blank of "win vol" in the mounts file.
+        fs::rename(root / "winvol", root / "win vol");
+        std::ofstream(root / "mounts")
+            << "proc /proc proc rw 0 0\n"
+            << "/dev/sdb1 " << (root / "data").string() << " ntfs3 rw 0 0\n"
+            << "/dev/sda2 " << (root / "win\\040vol").string() << " fuseblk rw 0 0\n"
+            << "//FileServer/Public " << (root / "cifs").string() << " cifs rw 0 0\n";
+        os::WindowsPlaces places;
+        places.configHome = (root / "config").string();
+        places.winePrefix = (root / "wine").string();
+        places.wslRoot = (root / "wsl").string();
+        places.mountsFile = (root / "mounts").string();
+        places.runtimeDir = (root / "runtime").string();
+        os::setPlacesForTesting(places);
+    }
+    void TearDown() override { os::setPlacesForTesting(std::nullopt); }
+
+    static void write(const fs::path& path) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << "x";
+    }
+
+    std::string at(const std::string& relative) const {
+        return (folder.path() / relative).string();
+    }
+    std::string list() const { return at("list"); }
+
+    TempDirectory folder;
+};
+
+struct Place {
+    std::string name;
+    std::optional<std::string> expected; // under the test's folder
+};
+
+TEST_F(WindowsNames, AreFoundWhereTheDriveOrShareIsMounted) {
+    const std::string yoruCp932 = "C:\\\x96\xe9\\\x82\xa4\x82\xbd.mid"; // C:\夜\うた.mid
+    const std::vector<Place> rows{
+        {"D:\\uta\\natsu.mp3", "d-drive/uta/natsu.mp3"}, // the drive map
+        {"d:/UTA/Natsu.MP3", "d-drive/uta/natsu.mp3"},   // any case, either separator
+        {"\\\\nas\\Music\\haru.wav", "nasmap/haru.wav"}, // a share in the drive map
+        {"D:\\x.wav", std::nullopt},                     // mapped: Wine's D: is not looked in
+        {"C:\\ongaku\\wine.mid", "wine/dosdevices/c:/ongaku/wine.mid"}, // Wine's drive link
+        {"c:\\ONGAKU\\Wine.MID", "wine/dosdevices/c:/ongaku/wine.mid"},
+        {yoruCp932, "wine/dosdevices/c:/夜/うた.mid"},          // a CP932 name
+        {"C:\\Users\\me\\vol.wav", "win vol/Users/me/vol.wav"}, // a mounted Windows volume
+        {"C:\\only.wav", std::nullopt},                         // a volume without Windows is no C:
+        {"E:\\wsl.wav", "wsl/e/wsl.wav"},                       // WSL's /mnt/e
+        {"\\\\fileserver\\public\\cifs.wav", "cifs/cifs.wav"},  // a CIFS mount
+        {"\\\\Media\\Songs\\GVFS.wav",
+         "runtime/gvfs/smb-share:server=media,share=songs,user=me/gvfs.wav"},
+        {"C:\\ongaku\\yoru.mid", "list/ongaku/yoru.mid"},      // the moved folder, whole
+        {"F:\\somewhere\\else\\YORU2.mid", "list/yoru2.mid"},  // the moved folder, the file only
+        {"\\\\other\\music\\both.wav", "list/music/both.wav"}, // a share's folder moved beside
+        {"G:\\missing.wav", std::nullopt},                     // nothing
+        {"\\\\?\\C:\\ongaku\\yoru.mid", std::nullopt},         // no server: not a network name
+    };
+    for (const auto& row : rows) {
+        auto found = os::resolveSongName(row.name, list());
+        std::optional<std::string> expected;
+        if (row.expected)
+            expected = at(*row.expected);
+        EXPECT_EQ(found.path ? std::optional(fs::path(*found.path).lexically_normal().string())
+                             : std::nullopt,
+                  expected)
+            << row.name;
+    }
+}
+
+TEST_F(WindowsNames, NamesWithoutADriveResolveAsBefore) {
+    const auto previous = fs::current_path();
+    fs::current_path(list());
+    EXPECT_EQ(os::resolveFileName("Ongaku\\YORU.mid"), "ongaku/yoru.mid");
+    EXPECT_EQ(os::resolveFileName("yoru.mid"), std::nullopt); // no moved-folder search
+    auto missing = os::resolveSongName("nothing.wav");
+    EXPECT_FALSE(missing.windowsName);
+    EXPECT_TRUE(missing.tried.empty());
+    EXPECT_EQ(os::describeTried(missing), "");
+    fs::current_path(previous);
+}
+
+TEST_F(WindowsNames, SayWhereTheyWereLookedFor) {
+    auto missing = os::resolveSongName("C:\\gone\\song.wav", list());
+    EXPECT_FALSE(missing.path);
+    EXPECT_EQ(os::describeTried(missing),
+              "tried: " + at("wine/dosdevices/c:/gone/song.wav") + ", " +
+                  at("win vol/gone/song.wav") + ", " + list() + "/gone/song.wav, " + list() +
+                  "/song.wav; map the drive in " + at("config/sorvanti/drives"));
+    auto share = os::resolveSongName("\\\\nas\\music\\gone.wav", list());
+    EXPECT_EQ(share.tried,
+              (std::vector<std::string>{at("nasmap/gone.wav"), list() + "/music/gone.wav",
+                                        list() + "/gone.wav"}));
+}
+
+TEST_F(WindowsNames, ReportAnUnreadableMapLineOnce) {
+    testing::internal::CaptureStderr();
+    os::resolveSongName("Q:\\a.wav", list());
+    os::resolveSongName("Q:\\b.wav", list());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "sorvanti: " + at("config/sorvanti/drives") +
+                  ": line 5 is not \"C: /folder\" or \"\\\\server\\share /folder\": E /nowhere\n");
+}
+
+TEST(WindowsName, TellsTheDriveOrShare) {
+    auto drive = os::windowsName("c:\\Ongaku\\yoru.mid");
+    ASSERT_TRUE(drive);
+    EXPECT_EQ(drive->drive, 'c');
+    EXPECT_EQ(drive->components, (std::vector<std::string>{"Ongaku", "yoru.mid"}));
+    auto share = os::windowsName("\\\\nas\\music\\a\\b.wav");
+    ASSERT_TRUE(share);
+    EXPECT_EQ(share->drive, 0);
+    EXPECT_EQ(share->server, "nas");
+    EXPECT_EQ(share->share, "music");
+    EXPECT_EQ(share->components, (std::vector<std::string>{"a", "b.wav"}));
+    for (const char* name : {"ongaku\\yoru.mid", "C:", "C:\\", "C:yoru.mid", "\\\\nas\\music",
+                             "/home/me/a.wav", "12:\\a.wav"})
+        EXPECT_FALSE(os::windowsName(name)) << name;
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 #include "mm/SoundModule.h"
 #include "mm/audio/SinkFactory.h"
 #include "mm/mci/MciInterpreter.h"
+#include "mm/mci/SongProbing.h"
 
 #include <exception>
 
@@ -19,7 +20,16 @@ mm::MciService* createMciService(const mm::SoundHost& host, std::string& error) 
     }
 }
 
+void probeSong(const char* path, const char* deviceType, mm::SongProbe* probe) {
+    try {
+        *probe = mm::mci::probeSong(path, deviceType);
+    } catch (const std::exception& failure) {
+        *probe = {};
+        probe->problem = failure.what();
+    }
+}
+
 } // namespace
 
 extern "C" const mm::SoundModuleEntry sorvanti_sound_module_entry{
-    mm::kSoundModuleAbi, SORVANTI_VERSION, &createMciService};
+    mm::kSoundModuleAbi, SORVANTI_VERSION, &createMciService, &probeSong};

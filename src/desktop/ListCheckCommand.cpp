@@ -1,0 +1,53 @@
+#include "desktop/ListCheckCommand.h"
+
+#include "mm/SoundModule.h"
+#include "songlist/ListCheck.h"
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace desktop {
+
+std::optional<int> runListCheckCommand(int argc, char** argv) {
+    bool asked = false;
+    bool optionsEnded = false;
+    std::vector<std::string> lists;
+    for (int index = 1; index < argc; ++index) {
+        std::string_view argument(argv[index]);
+        if (!optionsEnded && argument == "--")
+            optionsEnded = true;
+        else if (!optionsEnded && argument == "--check")
+            asked = true;
+        else if (optionsEnded || argument.size() < 2 || argument.front() != '-')
+            lists.emplace_back(argument);
+    }
+    if (!asked)
+        return std::nullopt;
+    if (lists.size() > 1) {
+        std::cerr << "sorvanti: --check takes one list\n"
+                     "Usage: sorvanti --check [LIST.uta]\n";
+        return 2;
+    }
+    // As when the list plays: relative song names resolve in the list's folder.
+    std::filesystem::path list = lists.empty() ? "uta.uta" : lists.front();
+    std::error_code error;
+    auto full = std::filesystem::absolute(list, error);
+    if (!error && full.has_parent_path())
+        std::filesystem::current_path(full.parent_path(), error);
+    if (error) {
+        std::cerr << "sorvanti: " << list.string() << ": " << error.message() << "\n";
+        return 2;
+    }
+    std::string problem;
+    auto probe = mm::loadProgramSongProber(problem);
+    if (!probe) {
+        std::cerr << "sorvanti: cannot check the songs: " << problem << "\n";
+        return 2;
+    }
+    return static_cast<int>(songlist::checkSongList(full.string(), probe, std::cout, std::cerr));
+}
+
+} // namespace desktop

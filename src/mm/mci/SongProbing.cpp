@@ -1,0 +1,72 @@
+#include "mm/mci/SongProbing.h"
+
+#include "mm/decode/MediaProbe.h"
+#include "mm/decode/SynthPool.h"
+#include "mm/mci/MediaOpener.h"
+
+namespace mm::mci {
+namespace {
+
+const char* deviceName(DeviceType type) {
+    switch (type) {
+    case DeviceType::WaveAudio:
+        return "waveaudio";
+    case DeviceType::MpegVideo:
+        return "mpegvideo";
+    case DeviceType::Sequencer:
+        return "sequencer";
+    }
+    return "";
+}
+
+// The library openMedia hands the file to.
+const char* decoderName(DeviceType type, const std::string& path) {
+    switch (type) {
+    case DeviceType::WaveAudio:
+        return "libsndfile";
+    case DeviceType::Sequencer:
+        return "FluidSynth";
+    case DeviceType::MpegVideo:
+        break;
+    }
+    return decode::probeMedia(path) == decode::MediaKind::Mpeg ? "libmpg123" : "libsndfile";
+}
+
+} // namespace
+
+SongProbe probeSong(const std::string& path, const std::string& deviceType, int rate) {
+    SongProbe probe;
+    std::optional<DeviceType> type;
+    if (!deviceType.empty()) {
+        type = deviceTypeNamed(deviceType);
+        if (!type) {
+            probe.problem = "no device type " + deviceType;
+            return probe;
+        }
+    } else {
+        type = deviceTypeForContent(path);
+    }
+    probe.device = deviceName(*type);
+    probe.decoder = decoderName(*type, path);
+    auto opened = openMedia(*type, path, rate);
+    switch (opened.error) {
+    case decode::OpenError::None:
+        break;
+    case decode::OpenError::NotFound:
+        probe.problem = "not found";
+        return probe;
+    case decode::OpenError::NoSynthesizer:
+        probe.problem = decode::SynthPool::instance().problem();
+        return probe;
+    case decode::OpenError::Unreadable:
+        probe.problem = opened.detail.empty() ? "cannot be read" : opened.detail;
+        return probe;
+    }
+    probe.opened = true;
+    const auto& decoder = *opened.decoder;
+    probe.seconds =
+        decoder.rate() > 0 ? static_cast<double>(decoder.lengthFrames()) / decoder.rate() : 0;
+    return probe;
+}
+
+} // namespace mm::mci
