@@ -29,8 +29,8 @@ class Utf16Converter;
 // Size: the file is read in blocks from the one descriptor that was checked to be a regular file,
 // and UTF-16 is converted block by block, so memory stays small whatever the file holds. A list
 // larger than kMaxListBytes is refused when it is opened (EFBIG), and a file that grows past it
-// while being read fails there as a read error: no list comes near that size, and the limit
-// bounds the time a list can take.
+// while being read fails there as a read error: no list comes near that size (the 49 songs the
+// player loads fit in a few kilobytes), and the limit bounds the time a list can take.
 //
 // End of file works as the list loader relies on: a value that runs up to the very end of the
 // file is applied and leaves eof() set; a value followed by whitespace is applied and leaves
@@ -55,9 +55,9 @@ public:
     CSongInfoReader(const CSongInfoReader&) = delete;
     CSongInfoReader& operator=(const CSongInfoReader&) = delete;
 
-    // Opens the list for reading. A path that cannot be opened, or that names anything but a
-    // regular file (a directory, a device, a FIFO, never waited on), leaves the stream failed
-    // from then on.
+    // Opens the list for reading. A path that cannot be opened, that names anything but a
+    // regular file (a directory, a device, a FIFO, never waited on), a list larger than
+    // kMaxListBytes or UTF-16 that is not, leaves the stream failed from then on.
     void open(const std::string& path);
     void close();
 
