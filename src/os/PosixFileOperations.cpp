@@ -77,10 +77,13 @@ bool copyContents(int from, int to, Side& failed) {
 bool PosixFileOperations::copyFileNoOverwrite(std::string_view source, std::string_view target) {
     std::string sourcePath(source);
     std::string targetPath(target);
-    // A FIFO named like the list must not block the open: only a regular file is copied.
+    // A FIFO named like the list must not block the open: only a regular file is copied, and it
+    // is read from the descriptor that was checked, never opened again by its name.
     FileDescriptor from(openRegularFileForReading(sourcePath));
+    if (!from.isOpen())
+        return failSource(source, errno);
     struct stat status {};
-    if (!from.isOpen() || ::fstat(from.get(), &status) != 0)
+    if (::fstat(from.get(), &status) != 0)
         return fail(source, errno);
     // O_EXCL makes the refusal atomic: an existing target, even one that appears meanwhile, is
     // never opened for writing.
@@ -106,6 +109,11 @@ bool PosixFileOperations::copyFileNoOverwrite(std::string_view source, std::stri
 bool PosixFileOperations::deleteFile(std::string_view path) {
     std::string name(path);
     return ::unlink(name.c_str()) == 0 || fail(path, errno);
+}
+
+bool PosixFileOperations::failSource(std::string_view file, int error) {
+    m_diagnostics << "sorvanti: " << file << ": " << fileErrorText(error) << "\n";
+    return false;
 }
 
 bool PosixFileOperations::fail(std::string_view file, int error) {

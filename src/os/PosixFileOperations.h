@@ -20,6 +20,8 @@ public:
 private:
     // Tells the failure with errno's reason and returns false.
     bool fail(std::string_view file, int error);
+    // The same for a source refused by the regular-file check: "not a regular file" there.
+    bool failSource(std::string_view file, int error);
 
     std::ostream& m_diagnostics;
 };

@@ -1,6 +1,7 @@
 #include "os/RegularFile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +31,12 @@ int openRegularFileForReading(const std::string& path) {
         return -1;
     }
     return fd;
+}
+
+std::string fileErrorText(int error) {
+    if (error == EINVAL)
+        return "not a regular file";
+    return std::strerror(error);
 }
 
 bool isReadableRegularFile(const std::string& path) {

@@ -13,6 +13,10 @@ namespace os {
 // for a folder and EINVAL otherwise, which callers treat as they treat an unreadable file.
 int openRegularFileForReading(const std::string& path);
 
+// Why a file could not be opened or read, for a message: "not a regular file" for the refusal
+// above (EINVAL), the system's text for any other error number.
+std::string fileErrorText(int error);
+
 // Whether openRegularFileForReading would succeed now; errno says why not. For libraries that
 // take a file name and open it themselves.
 bool isReadableRegularFile(const std::string& path);

@@ -4,7 +4,6 @@
 #include "songlist/SongNameFit.h"
 
 #include <cstdint>
-#include <cstring>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -58,8 +57,7 @@ void CPlayerDialog::LoadSongList() {
     }
     if (unreadable) {
         // The box has no room for why; stderr names the list and the system's reason.
-        std::cerr << "sorvanti: " << m_strListFile << ": " << std::strerror(reader.systemError())
-                  << "\n";
+        std::cerr << "sorvanti: " << m_strListFile << ": " << reader.failureReason() << "\n";
         messageBox("UTAファイルが開けません。", "エラー");
     }
 

@@ -4,10 +4,14 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <istream>
-#include <sstream>
+#include <memory>
 #include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace text {
+class Utf16Converter;
+}
 
 // Reads a song list one key-value pair at a time.
 //
@@ -19,7 +23,14 @@
 //
 // Byte-order marks: a list that starts with the UTF-16 mark (little- or big-endian, as Windows
 // programs save "Unicode" text) is read as its UTF-8 conversion, and fails as unreadable when it
-// is not UTF-16 after all; the UTF-8 mark at the start of a list is skipped.
+// is not UTF-16 after all (the whole file is checked when it is opened); the UTF-8 mark at the
+// start of a list is skipped.
+//
+// Size: the file is read in blocks from the one descriptor that was checked to be a regular file,
+// and UTF-16 is converted block by block, so memory stays small whatever the file holds. A list
+// larger than kMaxListBytes is refused when it is opened (EFBIG), and a file that grows past it
+// while being read fails there as a read error: no list comes near that size (the 49 songs the
+// player loads fit in a few kilobytes), and the limit bounds the time a list can take.
 //
 // End of file works as the list loader relies on: a value that runs up to the very end of the
 // file is applied and leaves eof() set; a value followed by whitespace is applied and leaves
@@ -37,29 +48,33 @@
 class CSongInfoReader {
 public:
     static constexpr std::size_t kTokenBytes = 256; // 255 bytes and the terminating NUL
+    static constexpr off_t kMaxListBytes = 16 * 1024 * 1024;
 
     CSongInfoReader();
     virtual ~CSongInfoReader();
     CSongInfoReader(const CSongInfoReader&) = delete;
     CSongInfoReader& operator=(const CSongInfoReader&) = delete;
 
-    // Opens the list for reading. A path that cannot be opened, or that names anything but a
-    // regular file (a directory, a device, a FIFO, never waited on), leaves the stream failed
-    // from then on.
+    // Opens the list for reading. A path that cannot be opened, that names anything but a
+    // regular file (a directory, a device, a FIFO, never waited on), a list larger than
+    // kMaxListBytes or UTF-16 that is not, leaves the stream failed from then on.
     void open(const std::string& path);
     void close();
 
     // Reads one pair and applies it; the stream states tell what happened.
     void ReadPair();
 
-    bool eof() const { return m_stream.eof(); }
+    bool eof() const { return m_eof; }
     // The failed or the bad state: the open failed, a read found nothing or a read error.
-    bool failed() const { return m_stream.fail(); }
+    bool failed() const { return m_failed || m_bad; }
     // A read error (not the end of the file).
-    bool bad() const { return m_stream.bad(); }
-    // The system's error number for why the open failed or a read went bad (EIO when the stream
-    // does not say), for the message that names the list; 0 while nothing failed that way.
+    bool bad() const { return m_bad; }
+    // The system's error number for why the open failed or a read went bad (EIO when the system
+    // did not say), for the message that names the list; 0 while nothing failed that way.
     int systemError() const { return m_systemError != 0 || !bad() ? m_systemError : EIO; }
+    // The same as words for that message: the system's text, "not a regular file", or the size
+    // limit.
+    std::string failureReason() const;
 
     // The record as one line, "%d %s %d": number, title and length with single blanks and the
     // whole title. The list box shows it; the change check after editing compares it.
@@ -73,13 +88,30 @@ private:
     using Token = std::array<char, kTokenBytes>;
 
     void ReadToken(Token& token);
-    // Reads the rest of a UTF-16 list and puts its UTF-8 text in place of the file.
-    void ReadUtf16(int fd, bool bigEndian);
+    // Whether the rest of a UTF-16 list, from `offset` on, converts; sets the failure if not.
+    bool CheckUtf16(off_t offset);
+    // The next byte without taking it, or -1 at the end of the file or on a read error, which
+    // set the end-of-file or the bad state.
+    int PeekByte();
+    // Fills the block with the next bytes of the file (converted, for UTF-16); false at the end
+    // or on a read error.
+    bool Refill();
+    void Fail(int error);
 
-    std::filebuf m_file;
-    std::stringbuf m_converted;
-    std::istream m_stream{&m_file};
+    // Refusals that the system's error number does not tell apart.
+    enum class Refusal { None, NotRegularFile, TooLarge };
+
+    int m_fd = -1;
+    std::unique_ptr<text::Utf16Converter> m_utf16;
+    std::string m_block;       // the bytes being tokenised
+    std::size_t m_blockAt = 0; // the next byte of m_block
+    std::vector<char> m_raw;   // the file's bytes before their conversion, for UTF-16
+    off_t m_bytesRead = 0;     // of the file, for the size limit
+    bool m_eof = false;
+    bool m_failed = false;
+    bool m_bad = false;
     int m_systemError = 0;
+    Refusal m_refusal = Refusal::None;
 };
 
 // The value of an integer token: an optional sign and decimal digits, up to the first other

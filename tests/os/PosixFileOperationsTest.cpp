@@ -2,7 +2,9 @@
 
 #include "support/EditingFixtures.h"
 #include "support/Fifo.h"
+#include "support/FifoSwapper.h"
 
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -55,6 +57,32 @@ TEST_F(PosixFileOperations, AFifoAsSourceIsRefusedWithoutWaitingForAWriter) {
     EXPECT_FALSE(fs::exists("temp.uta"));
 }
 
+// The list's name goes back and forth between the list and a FIFO while the editing flow copies
+// it: every copy is of the list that was there, or refused as the FIFO; none ever waits on it.
+TEST_F(PosixFileOperations, ASourceSwappedForAFifoIsNeverWaitedOn) {
+    const std::string list = "No: 1\nTITLE: a.wav\nPRICE: 5\n";
+    testing_support::FifoSwapper swapper(fs::absolute("list.uta"), list);
+    long copied = 0;
+    long refused = 0;
+    long rounds = 0;
+    EXPECT_TRUE(testing_support::roundsReturnWhileSwapping(
+        swapper, std::chrono::milliseconds(1000), std::chrono::seconds(10), rounds, [&] {
+            if (files.copyFileNoOverwrite("list.uta", "temp.uta")) {
+                ++copied;
+                EXPECT_EQ(readFile("temp.uta"), list);
+                EXPECT_TRUE(files.deleteFile("temp.uta"));
+            } else {
+                ++refused;
+                EXPECT_FALSE(fs::exists("temp.uta"));
+            }
+        }));
+    EXPECT_GT(copied, 0) << rounds << " rounds";
+    EXPECT_GT(refused, 0) << rounds << " rounds";
+    // Told once for each refusal.
+    const std::string lines = told.str();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), refused);
+}
+
 TEST_F(PosixFileOperations, EachFailureNamesTheFileAndTheSystemsReasonOnce) {
     writeFile("list.uta", "No: 1");
     writeFile("taken.uta", "the user's own");
@@ -68,7 +96,7 @@ TEST_F(PosixFileOperations, EachFailureNamesTheFileAndTheSystemsReasonOnce) {
     for (const Row& row :
          {Row{"missing.uta", "temp.uta", "sorvanti: missing.uta: No such file or directory\n"},
           Row{"folder.uta", "temp.uta", "sorvanti: folder.uta: Is a directory\n"},
-          Row{"fifo.uta", "temp.uta", "sorvanti: fifo.uta: Invalid argument\n"},
+          Row{"fifo.uta", "temp.uta", "sorvanti: fifo.uta: not a regular file\n"},
           Row{"list.uta", "taken.uta", "sorvanti: taken.uta: File exists\n"},
           Row{"list.uta", "nofolder/temp.uta",
               "sorvanti: nofolder/temp.uta: No such file or directory\n"}}) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using testing_support::DialogHarness;
@@ -213,6 +214,8 @@ TEST_F(ListLoading, EachUnreadableListIsNamedOnStderrWithTheSystemsReason) {
     fs::create_directory(directory.path() / "folder.uta");
     testing_support::makeFifo(directory.path() / "fifo.uta");
     directory.write("odd.uta", "\xFF\xFEN\0o\0:");
+    // 2 GiB of zeros, made without writing them.
+    ASSERT_EQ(::truncate(directory.write("huge.uta", "").c_str(), off_t{2} << 30), 0);
     struct Row {
         std::string list;
         std::string reason;
@@ -220,9 +223,10 @@ TEST_F(ListLoading, EachUnreadableListIsNamedOnStderrWithTheSystemsReason) {
     const Row rows[] = {
         {directory.file("missing.uta"), "No such file or directory"},
         {directory.file("folder.uta"), "Is a directory"},
-        {directory.file("fifo.uta"), "Invalid argument"},
+        {directory.file("fifo.uta"), "not a regular file"},
         {directory.file("odd.uta"), "Invalid or incomplete multibyte or wide character"},
         {"/proc/self/mem", "Input/output error"},
+        {directory.file("huge.uta"), "larger than 16 MiB, too large for a song list"},
     };
     harness.runPlayer({[&](Host& host, CPlayerDialog&) {
         for (const Row& row : rows) {

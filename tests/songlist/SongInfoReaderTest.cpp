@@ -1,6 +1,7 @@
 #include "songlist/SongInfoReader.h"
 
 #include "support/Fifo.h"
+#include "support/FifoSwapper.h"
 #include "support/SongListText.h"
 #include "support/TempDirectory.h"
 
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <tuple>
+#include <unistd.h>
 #include <vector>
 
 using testing_support::record;
@@ -311,6 +314,157 @@ TEST(SongInfoReader, CloseEndsTheReading) {
     reader.ReadPair();
     EXPECT_TRUE(reader.failed());
     EXPECT_EQ(reader.recordText(), "1 a.wav 5");
+}
+
+// Every record of the list, read to its end.
+std::vector<std::string> allRecordsOf(const std::string& path) {
+    CSongInfoReader reader;
+    reader.open(path);
+    std::vector<std::string> records;
+    for (int pair = 1; !reader.eof() && !reader.failed(); ++pair) {
+        reader.ReadPair();
+        if (pair % 3 == 0)
+            records.push_back(reader.recordText());
+    }
+    EXPECT_FALSE(reader.bad()) << reader.failureReason();
+    return records;
+}
+
+std::u16string toUtf16(const std::string& ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+// Lists far longer than one block of the reader, with tokens across every kind of block edge:
+// read exactly as the same text in one piece would be.
+TEST(SongInfoReader, ListsLongerThanABlockReadAsOneText) {
+    TempDirectory directory;
+    std::u16string wide;
+    std::vector<std::string> expected;
+    for (int number = 1; number <= 3000; ++number) {
+        // A kanji and a character outside the basic plane (a surrogate pair in UTF-16), and
+        // whitespace of varying length so that tokens fall across the edges of the blocks.
+        wide += toUtf16("No: " + std::to_string(number) + std::string(number % 17, ' ') +
+                        "\r\nTITLE: s" + std::to_string(number)) +
+                u"\u6625\U0001F3B5.wav\r\nPRICE:\t" + toUtf16(std::to_string(number * 7) + "\n");
+        expected.push_back(std::to_string(number) + " s" + std::to_string(number) +
+                           "\u6625\U0001F3B5.wav " + std::to_string(number * 7));
+    }
+    // A surrogate pair across the first edge of the UTF-16 blocks (64 KiB of the file after
+    // its mark), and a token of the UTF-8 list across the same edge.
+    std::u16string edge = std::u16string(32760, u' ') + u"TITLE: \U0001F3B5.wav No: 1 PRICE: 2";
+    std::string edgeUtf8 = std::string(65533, ' ') + "TITLE: a.wav No: 1 PRICE: 2";
+    for (const auto& [name, bytes, records] :
+         {std::tuple{"little", utf16(wide, false), expected},
+          std::tuple{"big", utf16(wide, true), expected},
+          std::tuple{"edge_utf16", utf16(edge, false),
+                     std::vector<std::string>{"1 \U0001F3B5.wav 2"}},
+          std::tuple{"edge_utf8", edgeUtf8, std::vector<std::string>{"1 a.wav 2"}}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(allRecordsOf(directory.write("list.uta", bytes)), records);
+    }
+}
+
+TEST(SongInfoReader, Utf16SpoiltAfterTheFirstBlockFailsAtTheOpen) {
+    TempDirectory directory;
+    // Valid for 100,000 units, then a lone low surrogate.
+    std::string bytes = utf16(std::u16string(100000, u' ') + u"No: 1", false) + "\x00\xDC"s;
+    CSongInfoReader reader;
+    reader.open(directory.write("list.uta", bytes));
+    EXPECT_TRUE(reader.failed());
+    EXPECT_EQ(reader.systemError(), EILSEQ);
+}
+
+// A file of `bytes` bytes that begins with `start` and holds zeros after it, made without
+// writing them (a sparse file).
+std::string sparseFile(const TempDirectory& directory, const std::string& name,
+                       const std::string& start, off_t bytes) {
+    auto path = directory.write(name, start);
+    EXPECT_EQ(::truncate(path.c_str(), bytes), 0);
+    return path;
+}
+
+// A list of any size is refused at once with the reason, before a byte of it is read: the size
+// alone says no list is like it.
+TEST(SongInfoReader, ListsLargerThanTheLimitAreRefusedWithTheReason) {
+    TempDirectory directory;
+    constexpr off_t kTwoGigabytes = off_t{2} * 1024 * 1024 * 1024;
+    for (const auto& [name, start, size] :
+         {std::tuple{"zeros.uta", ""s, kTwoGigabytes},
+          std::tuple{"utf16.uta", "\xFF\xFE"s, kTwoGigabytes},
+          std::tuple{"records.uta", kFirst, kTwoGigabytes},
+          std::tuple{"just_over.uta", kFirst, CSongInfoReader::kMaxListBytes + 1}}) {
+        SCOPED_TRACE(name);
+        CSongInfoReader reader;
+        reader.open(sparseFile(directory, name, start, size));
+        EXPECT_TRUE(reader.failed());
+        EXPECT_FALSE(reader.eof());
+        EXPECT_EQ(reader.systemError(), EFBIG);
+        EXPECT_EQ(reader.failureReason(), "larger than 16 MiB, too large for a song list");
+        reader.ReadPair();
+        EXPECT_EQ(reader.recordText(), "0  0");
+    }
+}
+
+// At the limit a list is read to its end, also through a token of 16 MiB of zeros, in blocks.
+TEST(SongInfoReader, AListAtTheLimitIsReadToItsEnd) {
+    TempDirectory directory;
+    for (const auto& [name, start] :
+         {std::tuple{"utf8.uta", kFirst}, std::tuple{"utf16.uta", utf16(toUtf16(kFirst), false)}}) {
+        SCOPED_TRACE(name);
+        CSongInfoReader reader;
+        reader.open(sparseFile(directory, name, start, CSongInfoReader::kMaxListBytes));
+        ASSERT_FALSE(reader.failed()) << reader.failureReason();
+        for (int pair = 1; pair <= 3; ++pair)
+            reader.ReadPair();
+        EXPECT_EQ(reader.recordText(), "1 a.wav 5");
+        reader.ReadPair(); // the zeros are one key without a value
+        EXPECT_TRUE(reader.eof());
+        EXPECT_FALSE(reader.bad());
+        EXPECT_EQ(reader.recordText(), "1 a.wav 5");
+    }
+}
+
+TEST(SongInfoReader, FailuresSayWhy) {
+    TempDirectory directory;
+    auto fifo = directory.path() / "fifo.uta";
+    testing_support::makeFifo(fifo);
+    for (const auto& [path, reason] :
+         {std::pair{fifo.string(), "not a regular file"},
+          std::pair{directory.file("missing.uta"), "No such file or directory"},
+          std::pair{directory.path().string(), "Is a directory"}}) {
+        SCOPED_TRACE(path);
+        CSongInfoReader reader;
+        reader.open(path);
+        EXPECT_TRUE(reader.failed());
+        EXPECT_EQ(reader.failureReason(), reason);
+    }
+}
+
+// The name goes back and forth between a list and a FIFO while the player opens and reads it:
+// every open either reads the list that was there or refuses the FIFO, none ever waits on it.
+TEST(SongInfoReader, AListSwappedForAFifoIsNeverWaitedOn) {
+    TempDirectory directory;
+    auto list = directory.path() / "list.uta";
+    testing_support::FifoSwapper swapper(list, kFirst);
+    long read = 0;
+    long refused = 0;
+    long rounds = 0;
+    EXPECT_TRUE(testing_support::roundsReturnWhileSwapping(
+        swapper, std::chrono::milliseconds(1000), std::chrono::seconds(10), rounds, [&] {
+            CSongInfoReader reader;
+            reader.open(list.string());
+            if (reader.failed()) {
+                EXPECT_EQ(reader.failureReason(), "not a regular file");
+                ++refused;
+                return;
+            }
+            for (int pair = 1; pair <= 4; ++pair)
+                reader.ReadPair();
+            EXPECT_EQ(reader.recordText(), "1 a.wav 5");
+            ++read;
+        }));
+    EXPECT_GT(read, 0) << rounds << " rounds";
+    EXPECT_GT(refused, 0) << rounds << " rounds";
 }
 
 TEST(SongListInteger, ReadsSignAndDigitsAndSaturates) {

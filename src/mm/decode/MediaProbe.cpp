@@ -4,9 +4,6 @@
 
 #include <array>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace mm::decode {
@@ -73,18 +70,6 @@ bool holdsMpegFrames(const unsigned char* bytes, std::size_t size) {
 }
 
 } // namespace
-
-MediaKind probeMedia(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return MediaKind::Missing;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return MediaKind::Missing;
-    const MediaKind kind = probeMedia(fd);
-    ::close(fd);
-    return kind;
-}
 
 MediaKind probeMedia(int fd) {
     // The first 64 KiB at most, read without moving the descriptor's offset.

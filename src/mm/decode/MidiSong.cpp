@@ -146,7 +146,8 @@ bool parseTrack(std::span<const std::uint8_t> track, std::vector<TimedEvent>& ou
             return false;
         }
         if (earlier + out.size() >= kMaxEvents) {
-            error = "too many events";
+            error =
+                "too many MIDI events (budget " + std::to_string(kMaxEvents / 1'000'000) + " M)";
             return false;
         }
         if (status == 0xFF) {

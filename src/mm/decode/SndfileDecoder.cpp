@@ -63,8 +63,12 @@ OpenedDecoder SndfileDecoder::open(int fd) {
 OpenedDecoder
 SndfileDecoder::opened(SNDFILE* file, const SF_INFO& info,
                        const std::function<std::optional<std::int64_t>()>& factSamples) {
-    if (!file)
+    if (!file) {
+        // What the user can act on first; the library's own words for anything else.
+        if (sf_error(nullptr) == SF_ERR_UNRECOGNISED_FORMAT)
+            return {nullptr, OpenError::Unreadable, "unknown format"};
         return {nullptr, OpenError::Unreadable, sf_strerror(nullptr)};
+    }
     if (info.samplerate <= 0 || info.channels <= 0 || info.frames < 0) {
         sf_close(file);
         return {nullptr, OpenError::Unreadable, "no audio in the file"};

@@ -4,11 +4,29 @@
 #include "mm/decode/SynthPool.h"
 #include "mm/mci/MciParser.h"
 #include "mm/mci/MciVerbTable.h"
+#include "mm/mci/SongOpenFailure.h"
 #include "os/FileNameResolution.h"
+#include "os/RegularFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace mm::mci {
+namespace {
+
+// Why no file was found for a song's name: something else of that name is there (looked at
+// without opening it, so a FIFO is not waited on), or it cannot be looked at, or nothing is there.
+std::string unresolvedReason(const std::string& name) {
+    struct stat status {};
+    if (::stat(name.c_str(), &status) == 0)
+        return S_ISREG(status.st_mode) ? "unreadable" : "not a regular file";
+    if (errno == ENOENT || errno == ENOTDIR || name.empty())
+        return "not found";
+    return "unreadable (" + os::fileErrorText(errno) + ")";
+}
+
+} // namespace
 
 MciInterpreter::MciInterpreter(std::unique_ptr<audio::AudioSink> sink, const SoundHost& host)
     : m_host(host), m_engine(std::make_unique<audio::AudioEngine>(std::move(sink), host)) {
@@ -72,11 +90,16 @@ MciError MciInterpreter::open(const MciCommand& command, std::string&,
             return MCIERR_INVALID_DEVICE_NAME;
     }
     auto path = os::resolveFileName(command.device);
-    if (!path)
+    if (!path) {
+        reportSongOpenFailure({command.device, {command.device}, unresolvedReason(command.device)});
         return MCIERR_FILE_NOT_FOUND;
-    if (!type)
-        type = deviceTypeForContent(*path);
-    auto opened = openMedia(*type, *path, m_engine->rate());
+    }
+    auto opened = openMedia(type, *path, m_engine->rate());
+    // Without a synthesizer the SoundFont's problem is told once for every MIDI song, where the
+    // SoundFont is looked for.
+    if (opened.error != decode::OpenError::None && opened.error != decode::OpenError::NoSynthesizer)
+        reportSongOpenFailure(
+            {command.device, {*path}, opened.detail.empty() ? "unknown format" : opened.detail});
     switch (opened.error) {
     case decode::OpenError::None:
         break;

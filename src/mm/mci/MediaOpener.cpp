@@ -21,8 +21,8 @@ std::optional<DeviceType> deviceTypeNamed(std::string_view name) {
     return std::nullopt;
 }
 
-DeviceType deviceTypeForContent(const std::string& path) {
-    switch (decode::probeMedia(path)) {
+DeviceType deviceTypeForContent(int fd) {
+    switch (decode::probeMedia(fd)) {
     case decode::MediaKind::Wave:
         return DeviceType::WaveAudio;
     case decode::MediaKind::Midi:
@@ -34,35 +34,32 @@ DeviceType deviceTypeForContent(const std::string& path) {
 
 namespace {
 
-// What each decoder answers for a file it cannot open.
-decode::OpenedDecoder openMediaByName(DeviceType type, const std::string& path, int rate) {
-    switch (type) {
-    case DeviceType::WaveAudio:
-        return decode::SndfileDecoder::open(path);
-    case DeviceType::Sequencer:
-        return decode::MidiDecoder::open(path, rate);
-    case DeviceType::MpegVideo:
-        break;
+// Why the song's file did not open: the few words of the message, and the answer the device
+// gives (a name that is gone is not found; anything else there is a file it cannot read).
+decode::OpenedDecoder openFailure(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return {nullptr, decode::OpenError::NotFound, "not found"};
+    case EINVAL:
+    case EISDIR:
+        return {nullptr, decode::OpenError::Unreadable, "not a regular file"};
+    default:
+        return {nullptr, decode::OpenError::Unreadable,
+                "unreadable (" + os::fileErrorText(error) + ")"};
     }
-    if (decode::probeMedia(path) == decode::MediaKind::Mpeg)
-        return decode::Mpg123Decoder::open(path);
-    return decode::SndfileDecoder::open(path);
 }
 
 } // namespace
 
-decode::OpenedDecoder openMedia(DeviceType type, const std::string& path, int rate) {
-    // Opened once, as a regular file only (a FIFO or a device named like a song would block the
-    // decoder): the decoder reads this very descriptor, so the file checked is the file played,
-    // whatever the name points at by then.
+decode::OpenedDecoder openMedia(std::optional<DeviceType>& type, const std::string& path,
+                                int rate) {
     const int fd = os::openRegularFileForReading(path);
-    if (fd < 0) {
-        if (errno == EINVAL)
-            return {nullptr, decode::OpenError::Unreadable, "not a regular file"};
-        // Missing files, folders and files without read permission keep the decoders' own answers.
-        return openMediaByName(type, path, rate);
-    }
-    switch (type) {
+    if (fd < 0)
+        return openFailure(errno);
+    if (!type)
+        type = deviceTypeForContent(fd);
+    switch (*type) {
     case DeviceType::WaveAudio:
         return decode::SndfileDecoder::open(fd);
     case DeviceType::Sequencer:
@@ -73,6 +70,11 @@ decode::OpenedDecoder openMedia(DeviceType type, const std::string& path, int ra
     if (decode::probeMedia(fd) == decode::MediaKind::Mpeg)
         return decode::Mpg123Decoder::open(fd);
     return decode::SndfileDecoder::open(fd);
+}
+
+decode::OpenedDecoder openMedia(DeviceType type, const std::string& path, int rate) {
+    std::optional<DeviceType> known = type;
+    return openMedia(known, path, rate);
 }
 
 } // namespace mm::mci

@@ -15,7 +15,8 @@ SoftwareVolume::SoftwareVolume(std::optional<std::filesystem::path> stateFile,
                          "set); the volume is kept for this run only\n";
     } else {
         std::uint32_t packed = kFullVolume;
-        switch (readVolumeState(*m_stateFile, packed)) {
+        std::string reason;
+        switch (readVolumeState(*m_stateFile, packed, &reason)) {
         case StateRead::Read:
             m_value = packed;
             m_kept = packed;
@@ -27,8 +28,8 @@ SoftwareVolume::SoftwareVolume(std::optional<std::filesystem::path> stateFile,
                           << " does not hold a volume; starting at full volume\n";
             break;
         case StateRead::Unreadable:
-            m_diagnostics << "volume: cannot read " << m_stateFile->string()
-                          << "; starting at full volume\n";
+            m_diagnostics << "volume: cannot read " << m_stateFile->string() << " (" << reason
+                          << "); starting at full volume\n";
             break;
         }
     }

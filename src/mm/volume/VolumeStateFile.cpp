@@ -115,27 +115,33 @@ std::optional<std::uint32_t> parseVolumeState(std::string_view text) {
     return packed;
 }
 
-StateRead readVolumeState(const std::filesystem::path& file, std::uint32_t& packed) {
+StateRead readVolumeState(const std::filesystem::path& file, std::uint32_t& packed,
+                          std::string* reason) {
+    auto unreadable = [reason](int error) {
+        if (reason)
+            *reason = os::fileErrorText(error);
+        return StateRead::Unreadable;
+    };
     // A FIFO or device at the state file must not stop the program before its window shows.
     int descriptor = os::openRegularFileForReading(file.string());
     if (descriptor < 0)
-        return errno == ENOENT || errno == ENOTDIR ? StateRead::Missing : StateRead::Unreadable;
+        return errno == ENOENT || errno == ENOTDIR ? StateRead::Missing : unreadable(errno);
     char buffer[kMaxStateBytes + 1];
     std::size_t length = 0;
-    bool failed = false;
+    int readError = 0;
     while (length < sizeof buffer) {
         auto got = ::read(descriptor, buffer + length, sizeof buffer - length);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            failed = true;
+            readError = errno;
         if (got <= 0)
             break;
         length += static_cast<std::size_t>(got);
     }
     ::close(descriptor);
-    if (failed)
-        return StateRead::Unreadable;
+    if (readError != 0)
+        return unreadable(readError);
     if (length > kMaxStateBytes)
         return StateRead::NotUnderstood;
     auto value = parseVolumeState({buffer, length});

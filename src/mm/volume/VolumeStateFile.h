@@ -22,7 +22,10 @@ std::string formatVolumeState(std::uint32_t packed);
 std::optional<std::uint32_t> parseVolumeState(std::string_view text);
 
 enum class StateRead { Read, Missing, NotUnderstood, Unreadable };
-StateRead readVolumeState(const std::filesystem::path& file, std::uint32_t& packed);
+// When the file is unreadable, `reason` (if given) gets why: the system's words, or "not a regular
+// file".
+StateRead readVolumeState(const std::filesystem::path& file, std::uint32_t& packed,
+                          std::string* reason = nullptr);
 
 // Creates the directory if needed and replaces the file in one step (a hidden temporary file in
 // the same directory renamed over it), so a reader sees the old value or the new one, never a part.

@@ -100,7 +100,7 @@ TEST(MidiSong, TheEventBudgetCoversAllTracksTogether) {
     std::string error;
     EXPECT_FALSE(
         parseMidiSong(midiFile(1, std::vector<Bytes>(5, denseTrack(450'000))), kRate, error));
-    EXPECT_EQ(error, "too many events");
+    EXPECT_EQ(error, "too many MIDI events (budget 2 M)");
     // Within the budget together: every event is kept, merged in time order.
     error.clear();
     auto song = parseMidiSong(midiFile(1, std::vector<Bytes>(3, denseTrack(1'000))), kRate, error);

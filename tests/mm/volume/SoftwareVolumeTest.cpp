@@ -116,7 +116,9 @@ TEST_F(SoftwareVolumeTest, UnreadableFileStartsAtFullVolume) {
     fs::create_directories(stateFile);
     SoftwareVolume volume(stateFile, diagnostics);
     EXPECT_EQ(get(volume), 0xFFFFFFFFu);
-    EXPECT_NE(diagnostics.str().find("cannot read"), std::string::npos);
+    EXPECT_NE(diagnostics.str().find("cannot read " + stateFile.string() + " (Is a directory)"),
+              std::string::npos)
+        << diagnostics.str();
 }
 
 TEST_F(SoftwareVolumeTest, AFifoAtTheStateFileIsUnreadableAndNeverWaitedOn) {
@@ -137,7 +139,9 @@ TEST_F(SoftwareVolumeTest, AFifoAtTheStateFileIsUnreadableAndNeverWaitedOn) {
             packed = get(volume);
         }));
         EXPECT_EQ(packed, 0xFFFFFFFFu);
-        EXPECT_NE(told.str().find("cannot read"), std::string::npos) << told.str();
+        EXPECT_NE(told.str().find("cannot read " + stateFile.string() + " (not a regular file)"),
+                  std::string::npos)
+            << told.str();
     }
 }
 

@@ -1,0 +1,26 @@
+#include "mm/mci/SongOpenFailure.h"
+
+#include <iostream>
+
+namespace mm::mci {
+
+std::string songOpenFailureLine(const SongOpenFailure& failure) {
+    std::string line = "sorvanti: song " + failure.given + ": " + failure.reason;
+    if (!failure.tried.empty()) {
+        line += " (tried ";
+        for (std::size_t at = 0; at < failure.tried.size(); ++at)
+            line += (at == 0 ? "" : ", ") + failure.tried[at];
+        line += ")";
+    }
+    return line + "\n";
+}
+
+void reportSongOpenFailure(const SongOpenFailure& failure) {
+    reportSongOpenFailure(failure, std::cerr);
+}
+
+void reportSongOpenFailure(const SongOpenFailure& failure, std::ostream& out) {
+    out << songOpenFailureLine(failure) << std::flush;
+}
+
+} // namespace mm::mci
