@@ -1,14 +1,9 @@
 #include "dialog/PlayerDialog.h"
 #include "mm/MultimediaServices.h"
-#include "os/FileNameResolution.h"
 #include "playback/PlaybackConstants.h"
 #include "playback/TypeClause.h"
-#include "text/Cp932.h"
-#include "text/Utf8.h"
 
 #include <array>
-#include <filesystem>
-#include <iostream>
 #include <string_view>
 
 namespace {
@@ -37,23 +32,6 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
         if (asciiLower(a[at]) != asciiLower(b[at]))
             return false;
     return true;
-}
-
-// For a song named with a drive or a network share that was found nowhere, one line on stderr with
-// the places looked in and where to map the drive: the box has no room for it. The open itself
-// has already named the drive map's unreadable lines.
-void reportPlacesTried(const std::string& name) {
-    if (!os::windowsName(name))
-        return;
-    std::error_code error;
-    auto folder = std::filesystem::current_path(error);
-    auto tried = os::describeTried(
-        os::resolveSongName(name, error ? "." : folder.string(), os::MapProblems::Quiet));
-    if (tried.empty())
-        return;
-    std::string shown =
-        text::isValidUtf8(name) ? name : text::cp932ToUtf8Replacing(name, "\xEF\xBF\xBD");
-    std::cerr << "sorvanti: " << shown << ": " << tried << "\n";
 }
 
 } // namespace
@@ -89,7 +67,6 @@ void CPlayerDialog::ENSO(std::string name) {
     // The name goes in unquoted: a name with a blank opens only its first word, and fails.
     std::string open = "open " + name + std::string(playback::typeClause(name));
     if (mm::mciSendString(open) != 0) {
-        reportPlacesTried(name);
         killTimer(playback::kTimelineTimer);
         m_nElapsedSec = 0;
         invalidate(m_rcTick, ui::Erase::Yes);

@@ -90,10 +90,12 @@ TEST(DriveWindowsList, ASongFoundNowhereSaysWhereItWasLookedFor) {
                         root.string());
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::string folder = fs::canonical(root).string();
-    EXPECT_THAT(run.errors, ::testing::HasSubstr(
-                                "sorvanti: C:\\ongaku\\yoru.mid: tried: " + folder +
-                                "/ongaku/yoru.mid, " + folder + "/yoru.mid; map the drive in " +
-                                (root / "config/sorvanti/drives").string() + "\n"));
+    EXPECT_THAT(run.errors,
+                ::testing::HasSubstr("sorvanti: song C:\\ongaku\\yoru.mid: not found (tried "
+                                     "C:\\ongaku\\yoru.mid, " +
+                                     folder + "/ongaku/yoru.mid, " + folder +
+                                     "/yoru.mid); map the drive in " +
+                                     (root / "config/sorvanti/drives").string() + "\n"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace mm::mci {
@@ -24,6 +25,13 @@ std::string unresolvedReason(const std::string& name) {
     if (errno == ENOENT || errno == ENOTDIR || name.empty())
         return "not found";
     return "unreadable (" + os::fileErrorText(errno) + ")";
+}
+
+// The folder relative song names resolve in, absolute so that the places tried read as paths.
+std::string workingFolder() {
+    std::error_code error;
+    auto folder = std::filesystem::current_path(error);
+    return error ? std::string(".") : folder.string();
 }
 
 } // namespace
@@ -89,9 +97,17 @@ MciError MciInterpreter::open(const MciCommand& command, std::string&,
         if (!type)
             return MCIERR_INVALID_DEVICE_NAME;
     }
-    auto path = os::resolveFileName(command.device);
+    auto resolution = os::resolveSongName(command.device, workingFolder());
+    const auto& path = resolution.path;
     if (!path) {
-        reportSongOpenFailure({command.device, {command.device}, unresolvedReason(command.device)});
+        SongOpenFailure failure{command.device, {command.device}, unresolvedReason(command.device)};
+        // A drive or a network share found nowhere: the user can map it.
+        if (resolution.windowsName) {
+            failure.tried.insert(failure.tried.end(), resolution.tried.begin(),
+                                 resolution.tried.end());
+            failure.advice = "map the drive in " + resolution.driveMapFile;
+        }
+        reportSongOpenFailure(failure);
         return MCIERR_FILE_NOT_FOUND;
     }
     auto opened = openMedia(type, *path, m_engine->rate());

@@ -12,6 +12,8 @@ std::string songOpenFailureLine(const SongOpenFailure& failure) {
             line += (at == 0 ? "" : ", ") + failure.tried[at];
         line += ")";
     }
+    if (!failure.advice.empty())
+        line += "; " + failure.advice;
     return line + "\n";
 }
 

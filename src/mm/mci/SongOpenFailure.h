@@ -12,9 +12,10 @@ struct SongOpenFailure {
     std::string given;              // the name as the list gives it
     std::vector<std::string> tried; // the files looked at for it, in the order tried
     std::string reason;             // "not found", "not a regular file", "unreadable (...)", ...
+    std::string advice;             // what the user can do about it, where there is something
 };
 
-// The line, with its line end: sorvanti: song GIVEN: REASON (tried FILE, FILE...)
+// The line, with its line end: sorvanti: song GIVEN: REASON (tried FILE, FILE...)[; ADVICE]
 std::string songOpenFailureLine(const SongOpenFailure& failure);
 
 // Writes the line to standard error, or to `out`.
