@@ -17,6 +17,8 @@
 #include <QEvent>
 #include <QStringList>
 #include <QTimer>
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -39,12 +41,51 @@ constexpr std::string_view kUsage =
     "plays it and how long it really is, without a window; exits 0 when every song plays, 1\n"
     "when one does not, 2 when the list cannot be read.\n";
 
+// Qt's own options, which QApplication takes off the command line (with one dash or two): those
+// that take a value, as the next argument or after '=', and those that stand alone.
+constexpr std::string_view kQtOptionsWithValue =
+    " platform platformpluginpath platformtheme plugin qwindowgeometry qwindowicon qwindowtitle"
+    " session display geometry title icon name style stylesheet qmljsdebugger ";
+constexpr std::string_view kQtOptionsAlone = " reverse widgetcount testability nograb dograb ";
+// The player's own options.
+constexpr std::array<std::string_view, 4> kOwnOptions{"--version", "--help", "-h", "--check"};
+
+bool listed(std::string_view names, std::string_view name) {
+    return !name.empty() && names.find(" " + std::string(name) + " ") != std::string_view::npos;
+}
+
+// The first argument that is an option neither the player nor Qt knows; nothing when all are
+// known. After "--" every argument is a list name; "-" alone is a name too.
+std::optional<std::string> unknownOption(int argc, char** argv) {
+    for (int index = 1; index < argc; ++index) {
+        std::string_view argument(argv[index]);
+        if (argument == "--")
+            return std::nullopt;
+        if (argument.size() < 2 || argument.front() != '-')
+            continue;
+        if (std::find(kOwnOptions.begin(), kOwnOptions.end(), argument) != kOwnOptions.end())
+            continue;
+        std::string_view name = argument.substr(argument.starts_with("--") ? 2 : 1);
+        auto equals = name.find('=');
+        bool valueAttached = equals != std::string_view::npos;
+        name = name.substr(0, equals);
+        if (listed(kQtOptionsWithValue, name)) {
+            if (!valueAttached)
+                ++index; // its value
+            continue;
+        }
+        if (!valueAttached && listed(kQtOptionsAlone, name))
+            continue;
+        return std::string(argument);
+    }
+    return std::nullopt;
+}
+
 // What the command line asks for. Qt's own options (-platform ...) are the application's; the
 // first parse, made before there is one, does not look at anything but --version and --help.
 struct Arguments {
     bool version = false;
     bool help = false;
-    QString error;
 };
 
 Arguments parseArguments(const QStringList& arguments) {
@@ -57,8 +98,7 @@ Arguments parseArguments(const QStringList& arguments) {
     parser.addOption(check);
     parser.addPositionalArgument(QStringLiteral("list"), QStringLiteral("a song list to play"));
     Arguments parsed;
-    if (!parser.parse(arguments))
-        parsed.error = parser.errorText();
+    parser.parse(arguments); // what it does not know was refused already
     parsed.version = parser.isSet(version);
     parsed.help = parser.isSet(help);
     return parsed;
@@ -152,6 +192,13 @@ std::optional<std::string> missingDisplayReason() {
 }
 
 int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
+    // Refused before anything else happens: no window, no sound, no display needed.
+    if (auto option = unknownOption(argc, argv)) {
+        std::cerr << "sorvanti: unknown option " << *option << "\n"
+                  << kUsage.substr(0, kUsage.find('\n') + 1)
+                  << "Try 'sorvanti --help' for more information.\n";
+        return 2;
+    }
     // A check of a list, for the terminal: no window.
     if (auto status = runListCheckCommand(argc, argv))
         return *status;
@@ -184,9 +231,6 @@ int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
     // desktop's sound and media controls find the program's name and icon through it.
     QGuiApplication::setDesktopFileName(QStringLiteral("sorvanti"));
     // Qt has taken the arguments meant for it; the rest are the player's.
-    auto arguments = parseArguments(argumentList(argc, argv));
-    if (!arguments.error.isEmpty())
-        std::cerr << "sorvanti: " << arguments.error.toStdString() << " Ignored.\n";
     const auto lists = listArguments(argc, argv);
     for (std::size_t index = 1; index < lists.size(); ++index)
         std::cerr << "sorvanti: ignoring argument " << lists[index] << "\n";

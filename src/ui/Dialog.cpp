@@ -22,6 +22,7 @@ int Dialog::doModal() {
     Dialog* ownerDialog = m_parent ? m_parent : g_activeModal;
     DialogHost* owner = ownerDialog && ownerDialog->hasWindow() ? &ownerDialog->host() : nullptr;
     m_host = windowSystem().createDialog(*this, m_template, owner);
+    m_ended = false;
     if (windowProc({WM_CREATE}) == -1) {
         m_host.reset();
         return -1;
@@ -40,11 +41,15 @@ int Dialog::doModal() {
 }
 
 void Dialog::endDialog(int result) {
-    if (m_host)
-        m_host->endModal(result);
+    if (!m_host)
+        return;
+    m_ended = true;
+    m_host->endModal(result);
 }
 
 LResult Dialog::windowProc(const Message& message) {
+    if (m_ended)
+        return 0;
     LResult result = 0;
     if (dispatchToMap(message, result))
         return result;

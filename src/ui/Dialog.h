@@ -26,9 +26,15 @@ public:
     // Creation (WM_CREATE, controls, WM_INITDIALOG), show, modal loop. Returns the result given to
     // endDialog, or -1 when the window could not be created.
     int doModal();
+    // Ends the dialog: its modal loop stops, and from here on the dialog hears nothing more (see
+    // windowProc), whatever is still queued for it or happens to its window.
     void endDialog(int result);
+    bool hasEnded() const { return m_ended; }
 
     // Every message to the window arrives here; a backend calls nothing else on the dialog.
+    // Once the dialog has ended, by whichever way, nothing reaches a handler any more: no input,
+    // paint or custom draw, timer, posted or sent message. Its modal loop has stopped taking them,
+    // and the handlers that ended it (a quit that put a volume back, say) have the last word.
     LResult windowProc(const Message& message);
     // Runs the handler at once, nested inside the caller.
     LResult sendMessage(const Message& message) { return windowProc(message); }
@@ -83,6 +89,7 @@ private:
     const DialogTemplate& m_template;
     Dialog* m_parent;
     std::unique_ptr<DialogHost> m_host;
+    bool m_ended = false;
 };
 
 // A control of a dialog addressed by id, attached once by the data exchange.

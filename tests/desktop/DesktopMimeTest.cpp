@@ -68,6 +68,13 @@ TEST(DesktopMime, AnInstalledPrefixMakesListsOpenWithTheProgram) {
     auto handlers = run(environment + "gio mime application/x-sorvanti-uta");
     EXPECT_EQ(handlers.status, 0) << handlers.output;
     EXPECT_NE(handlers.output.find(": sorvanti.desktop\n"), std::string::npos) << handlers.output;
+    // File managers show it with the text icon of the desktop's theme.
+    auto icons = testing_support::readFile(share / "mime" / "generic-icons");
+    EXPECT_NE(icons.find("application/x-sorvanti-uta:text-x-generic\n"), std::string::npos)
+        << icons;
+    auto icon = run(environment + "gio info -a standard::icon " + shellQuoted(list));
+    EXPECT_EQ(icon.status, 0) << icon.output;
+    EXPECT_NE(icon.output.find("text-x-generic"), std::string::npos) << icon.output;
     // Text editors stay among the ways to open it.
     auto subclasses = testing_support::readFile(share / "mime" / "subclasses");
     EXPECT_NE(subclasses.find("application/x-sorvanti-uta text/plain\n"), std::string::npos)

@@ -7,6 +7,7 @@
 #include "ui/qt/QtWindowSystem.h"
 #include "ui/qt/TrackbarWidget.h"
 
+#include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -86,6 +87,28 @@ private:
     DialogWindow& m_window;
 };
 
+// The program speaks Japanese whatever the desktop's language: its boxes' buttons say so too, as
+// on a Japanese desktop (Qt would caption them in the language of the locale, or in English).
+void captionButtonsInJapanese(QMessageBox& box) {
+    const std::pair<QMessageBox::StandardButton, QString> captions[] = {
+        {QMessageBox::Ok, QStringLiteral("OK")},
+        {QMessageBox::Cancel, QStringLiteral("キャンセル")},
+        {QMessageBox::Yes, QStringLiteral("はい(&Y)")},
+        {QMessageBox::No, QStringLiteral("いいえ(&N)")},
+    };
+    for (const auto& [which, caption] : captions)
+        if (QAbstractButton* button = box.button(which))
+            button->setText(caption);
+}
+
+void captionButtonsInJapanese(QFileDialog& dialog) {
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("ファイルの場所(&I):"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("ファイル名(&N):"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("ファイルの種類(&T):"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("開く(&O)"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("キャンセル"));
+}
+
 } // namespace
 
 QtDialogHost::QtDialogHost(QtWindowSystem& system, Dialog& dialog, const DialogTemplate& tmpl,
@@ -114,16 +137,11 @@ QtDialogHost::QtDialogHost(QtWindowSystem& system, Dialog& dialog, const DialogT
 
     // Another thread posts through the port; the message is handled on the window's thread. Once
     // the window is gone the queued call is dropped with it, and the port is closed before that.
-    // A dialog that has ended handles no more of them, as its modal loop has stopped taking them.
+    // (A dialog that has ended hears none of them: the dialog itself sees to that.)
     DialogWindow* window = m_window.get();
     m_port = std::make_shared<MessagePort>([this, window](const Message& message) {
         QMetaObject::invokeMethod(
-            window,
-            [this, message] {
-                if (!m_ended)
-                    deliver(message);
-            },
-            Qt::QueuedConnection);
+            window, [this, message] { deliver(message); }, Qt::QueuedConnection);
     });
 }
 
@@ -448,6 +466,7 @@ int QtDialogHost::messageBox(const MessageBoxRequest& request) {
     QMessageBox box(icon, shownText(request.caption), shownText(request.text), buttons,
                     m_window.get());
     box.setTextFormat(Qt::PlainText);
+    captionButtonsInJapanese(box);
     letObserverSee(box, m_system.modalObserver().messageBox);
     int answer = box.exec();
     if (m_system.quitting())
@@ -468,6 +487,7 @@ std::optional<std::string> QtDialogHost::showFileDialog(const FileDialogRequest&
     QFileDialog dialog(m_window.get(), title, QDir::currentPath(), fileFilter(request));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    captionButtonsInJapanese(dialog);
     letObserverSee(dialog, m_system.modalObserver().fileDialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

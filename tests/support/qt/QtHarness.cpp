@@ -3,6 +3,7 @@
 #include "os/OsServices.h"
 #include "ui/qt/PendingEvents.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -55,7 +56,10 @@ QtHarness::QtHarness(std::uint32_t startupVolume) : volume(startupVolume, &log) 
     ui::setApplicationName("sorvanti");
     ui::qt::QtWindowSystem::ModalObserver observer;
     observer.messageBox = [this](QMessageBox& box) {
-        boxes.push_back({box.windowTitle(), box.text(), box.icon()});
+        SeenBox seen{box.windowTitle(), box.text(), box.icon(), {}};
+        for (QAbstractButton* button : box.buttons())
+            seen.buttons[box.standardButton(button)] = button->text();
+        boxes.push_back(std::move(seen));
         auto answer =
             box.standardButtons().testFlag(QMessageBox::Yes) ? QMessageBox::No : QMessageBox::Ok;
         if (!boxAnswers.empty()) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -43,6 +44,7 @@ struct SeenBox {
     QString title;
     QString text;
     QMessageBox::Icon icon;
+    std::map<QMessageBox::StandardButton, QString> buttons; // each button's caption
 };
 
 // Runs the player dialog on the Qt window system under the offscreen platform, with the

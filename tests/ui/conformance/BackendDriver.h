@@ -4,6 +4,7 @@
 #include "ui/DialogManager.h"
 #include "ui/DialogUnits.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,8 +47,12 @@ public:
     // Takes the thumb and moves it until it stands at the position; the button stays down.
     virtual void drag(int trackbarId, int position) = 0;
     virtual void release(int trackbarId) = 0;
+    // The window's close box (Alt+F4 and the desktop's close request come the same way).
+    virtual void closeBox() = 0;
     // From outside the window's thread, as the sound does.
     virtual void post(const ui::Message& message) = 0;
+    // Lets the time pass, the window's timers running and whatever is queued handled meanwhile.
+    virtual void letTimePass(std::chrono::milliseconds duration) = 0;
     // Lets the window handle everything queued (posted messages, then paints).
     virtual void settle() = 0;
 

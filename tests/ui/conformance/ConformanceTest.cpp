@@ -1,7 +1,9 @@
 #include "BackendDriver.h"
 #include "mm/MultimediaNumbers.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -52,6 +54,16 @@ constexpr std::array kOverlapControls{
 // Two buttons that share a corner.
 constexpr DialogTemplate kOverlap{3,  "Overlap", "ＭＳ Ｐゴシック", 9, 80,
                                   40, false,     kOverlapControls};
+
+// A dialog with a button that ends it (the cancel command, as a quit button of the player's).
+constexpr std::array kQuitControls{
+    ControlTemplate{kEdit, ControlKind::Edit, "", 4, 4, 60, 12, true},
+    ControlTemplate{kGo, ControlKind::Button, "Go", 80, 4, 30, 14, true},
+    ControlTemplate{IDCANCEL, ControlKind::Button, "Quit", 80, 22, 30, 14, true},
+    ControlTemplate{kSeek, ControlKind::Trackbar, "", 4, 40, 100, 15, true},
+    ControlTemplate{kOther, ControlKind::Trackbar, "", 4, 60, 100, 15, true},
+};
+constexpr DialogTemplate kQuit{4, "Quit", "ＭＳ Ｐゴシック", 9, 140, 110, false, kQuitControls};
 
 // A pixel that both buttons of kOverlap hold.
 Point sharedCorner(BaseUnits units) {
@@ -195,6 +207,52 @@ Action releasedThere(int position) {
 }
 
 WindowRef g_keptPort; // the port of a window that is gone, for the cases that post to it
+
+std::vector<std::string> describeAll(const std::vector<Message>& heard) {
+    std::vector<std::string> described;
+    for (const auto& message : heard)
+        described.push_back(describe(message));
+    return described;
+}
+
+// A dialog ended one way (its command is the last the dialog hears) while each trackbar and the
+// dialog have a paint coming and a timer runs. From the command that ends it on, the dialog hears
+// nothing: not those paints or ticks, not a completion posted afterwards, not the user's clicks,
+// keys, drags or the close box on the window that is still on screen.
+Case endedBy(const char* name, Action end, int command) {
+    return {name,
+            &kQuit,
+            seekAtTwenty,
+            [end](BackendDriver& driver, ProbeDialog& dialog) {
+                trackbarOf(dialog, kSeek).setPosition(40, Redraw::Yes);
+                dialog.invalidate({0, 0, 2000, 2000}, Erase::Yes);
+                dialog.startTimer(1, 1);
+                end(driver, dialog);
+            },
+            exactly({clicked(command)}),
+            command,
+            [command](BackendDriver& driver, ProbeDialog& dialog) {
+                auto ending = std::find(dialog.heard.begin(), dialog.heard.end(), clicked(command));
+                ASSERT_NE(ending, dialog.heard.end());
+                EXPECT_EQ(describeAll({ending + 1, dialog.heard.end()}), std::vector<std::string>{})
+                    << "heard after the end";
+                dialog.heard.clear();
+                driver.letTimePass(std::chrono::milliseconds(30));
+                driver.post(mciNotify(1));
+                driver.click(middleOf(*kQuit.control(kGo), driver.baseUnits()));
+                driver.key(DialogKey::Escape, kEdit);
+                driver.drag(kOther, 10);
+                driver.release(kOther);
+                driver.closeBox();
+                driver.settle();
+                EXPECT_EQ(describeAll(dialog.heard), std::vector<std::string>{})
+                    << "heard once ended";
+            }};
+}
+
+Action pressKey(DialogKey key) {
+    return [key](BackendDriver& driver, ProbeDialog&) { driver.key(key, kEdit); };
+}
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> table{
@@ -378,6 +436,19 @@ const std::vector<Case>& cases() {
              poster.join();
              g_keptPort.reset();
          }},
+
+        // However the dialog ends, it hears nothing more.
+        endedBy(
+            "EndedByItsQuitButtonItHearsNothingMore",
+            [](BackendDriver& driver, ProbeDialog&) {
+                driver.click(middleOf(*kQuit.control(IDCANCEL), driver.baseUnits()));
+            },
+            IDCANCEL),
+        endedBy("EndedByEscapeItHearsNothingMore", pressKey(DialogKey::Escape), IDCANCEL),
+        endedBy("EndedByEnterItHearsNothingMore", pressKey(DialogKey::Enter), IDOK),
+        endedBy(
+            "EndedByTheCloseBoxItHearsNothingMore",
+            [](BackendDriver& driver, ProbeDialog&) { driver.closeBox(); }, IDCANCEL),
     };
     return table;
 }

@@ -80,7 +80,13 @@ public:
 
     void release(int) override { QTest::mouseRelease(window(), Qt::LeftButton, {}, m_pointer); }
 
+    void closeBox() override { host().window().close(); }
+
     void post(const ui::Message& message) override { host().port()->post(message); }
+
+    void letTimePass(std::chrono::milliseconds duration) override {
+        QTest::qWait(static_cast<int>(duration.count()));
+    }
 
     void settle() override {
         EXPECT_TRUE(ui::qt::processPendingEvents()) << "the window kept asking for more work";

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace qt_testing;
 
@@ -34,6 +35,37 @@ TEST(QtModal, BoxesCarryTheirOwnCaptionOrTheApplicationsName) {
     EXPECT_EQ(harness.boxes[2].text, "テスト");
     EXPECT_EQ(harness.boxes[2].icon, QMessageBox::Warning);
     EXPECT_EQ(answers, (std::vector<int>{ui::IDOK, ui::IDYES, ui::IDNO}));
+}
+
+// The boxes' and the open dialog's buttons speak Japanese as the rest of the window does, under
+// any locale: this test runs with no translation loaded and under the locale it was started with
+// (C.UTF-8 in the test run), where Qt itself says "Yes", "No" and "Cancel".
+TEST(QtModal, BoxButtonsAreCaptionedInJapaneseUnderAnyLocale) {
+    using Buttons = std::map<QMessageBox::StandardButton, QString>;
+    QtHarness harness;
+    harness.boxAnswers = {QMessageBox::Ok, QMessageBox::Yes};
+    QString accept, reject;
+    ui::qt::QtWindowSystem::ModalObserver observer = harness.windows().modalObserver();
+    observer.fileDialog = [&](QFileDialog& dialog) {
+        accept = dialog.labelText(QFileDialog::Accept);
+        reject = dialog.labelText(QFileDialog::Reject);
+        dialog.reject();
+    };
+    harness.windows().setModalObserver(observer);
+    harness.runPlayer({[&](QtHarness::Host& host, ObservedPlayer& dialog) {
+        dialog.messageBox("wave_out set volume error");
+        dialog.messageBox("再読み込みしますか", std::string_view("確認"),
+                          ui::MessageBoxButtons::YesNo);
+        host.openFileDialog({"", "曲情報ファイル(*.uta)", "*.uta", true});
+    }});
+    EXPECT_FALSE(harness.timedOut);
+    ASSERT_EQ(harness.boxes.size(), 2u);
+    EXPECT_EQ(harness.boxes[0].buttons, (Buttons{{QMessageBox::Ok, "OK"}}));
+    // "はい(Y)" and "いいえ(N)", the letter being the key that answers.
+    EXPECT_EQ(harness.boxes[1].buttons,
+              (Buttons{{QMessageBox::Yes, "はい(&Y)"}, {QMessageBox::No, "いいえ(&N)"}}));
+    EXPECT_EQ(accept, "開く(&O)");
+    EXPECT_EQ(reject, "キャンセル");
 }
 
 TEST(QtModal, TheFileDialogShowsTheRequestedTitleAndFilterAndGivesBackTheChosenPath) {
