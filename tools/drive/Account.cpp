@@ -1,5 +1,6 @@
 #include "Account.h"
 
+#include "HeadlessWindow.h"
 #include "account/DialogState.h"
 #include "account/EventLog.h"
 #include "dialog/PlayerDialog.h"
@@ -9,9 +10,8 @@
 
 namespace drive {
 
-std::vector<std::string> renderState(const ui::headless::HeadlessDialogHost& host,
-                                     const CPlayerDialog& dialog) {
-    return account::renderDialogState(ui::headless::visibleControls(host), host.timerPeriod(1),
+std::vector<std::string> HeadlessWindow::renderState(const CPlayerDialog& dialog) const {
+    return account::renderDialogState(ui::headless::visibleControls(m_host), m_host.timerPeriod(1),
                                       {dialog.m_nElapsedSec, dialog.m_nTotalSec, dialog.m_nNextSong,
                                        dialog.m_bPaused, dialog.m_nStartMs});
 }
