@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QUrl>
 #include <filesystem>
+#include <iostream>
 #include <system_error>
 
 namespace drive {
@@ -159,6 +160,12 @@ QWidget& QtWindow::widget(int controlId) const {
 
 QWindow* QtWindow::windowHandle() const {
     return host().window().windowHandle();
+}
+
+void QtWindow::waitUntilShown() {
+    if (!QTest::qWaitForWindowExposed(windowHandle(), 10000))
+        std::cerr << "sorvanti-drive: the window was not shown within 10 s\n";
+    processPending();
 }
 
 void QtWindow::inputEnded() {

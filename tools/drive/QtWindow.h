@@ -30,6 +30,9 @@ public:
     QtWindow(ui::qt::QtWindowSystem& windows, account::EventLog& log);
     ~QtWindow() override;
 
+    // Before the script's first action: the window is on the screen (on a display the window
+    // system exposes it when it is ready) and has painted.
+    void waitUntilShown();
     // The script has run out: the dialog ends with -1, as the headless backend ends it.
     void inputEnded();
 

@@ -24,6 +24,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -163,10 +164,14 @@ int main(int argc, char** argv) {
         drive::QtWindow window(qtWindows, log);
         CPlayerDialog dialog;
         theApp.m_pMainWnd = &dialog;
-        ui::qt::scripted::runSteps(
-            qtWindows, dialog,
-            {.step = [&](ui::qt::QtDialogHost&) { return driver.step(window); },
-             .ranOut = [&](ui::qt::QtDialogHost&) { window.inputEnded(); }});
+        ui::qt::scripted::runSteps(qtWindows, dialog,
+                                   {.step =
+                                        [&, shown = false](ui::qt::QtDialogHost&) mutable {
+                                            if (!std::exchange(shown, true))
+                                                window.waitUntilShown();
+                                            return driver.step(window);
+                                        },
+                                    .ranOut = [&](ui::qt::QtDialogHost&) { window.inputEnded(); }});
         theApp.m_pMainWnd = nullptr;
     } else {
         auto& headless = static_cast<ui::headless::HeadlessWindowSystem&>(*windows);
