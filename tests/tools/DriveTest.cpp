@@ -151,6 +151,14 @@ TEST(Drive, TheWindowIsHeadlessOrQtAndOnlyTheQtWindowShows) {
 // The last volume written is the one the program leaves: after a drag of the left slider, 1023
 // restores the start-up volume and 1022 keeps the dragged one, on both windows. Nothing reaches
 // the slider's handler once the dialog has ended.
+TEST(Drive, TheVisibleQtWindowWithoutADisplayIsRefusedWithAReason) {
+    auto run = runDrive("show\n", {"--window=qt", "--visible"},
+                        {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.errors.find("--visible needs a display"), std::string::npos) << run.errors;
+    EXPECT_TRUE(run.out.empty());
+}
+
 TEST(Drive, QuittingLeavesTheBalanceTheButtonSaysOnBothWindows) {
     struct Row {
         const char* button;

@@ -105,6 +105,14 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (visible && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::cerr << "sorvanti-drive: --visible needs a display: neither DISPLAY nor "
+                     "WAYLAND_DISPLAY is set\n";
+        return 2;
+    }
+
     std::ifstream file;
     std::istream* script = &std::cin;
     if (scriptPath && *scriptPath != "-") {
