@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 

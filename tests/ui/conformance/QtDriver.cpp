@@ -8,7 +8,6 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <deque>
 #include <gtest/gtest.h>
