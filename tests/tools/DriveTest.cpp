@@ -135,3 +135,56 @@ TEST(Drive, ADragToTheMaximumAfterTheTimerRanPastTheTotalLeavesPlaybackStopped) 
 }
 
 } // namespace
+
+namespace {
+
+TEST(Drive, TheWindowIsHeadlessOrQtAndOnlyTheQtWindowShows) {
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"--window=x11"}, {"--visible"}, {"--window=headless", "--visible"}}) {
+        auto run = runDrive("show\n", arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.back();
+        EXPECT_NE(run.errors.find("usage: sorvanti-drive"), std::string::npos) << run.errors;
+        EXPECT_TRUE(run.out.empty());
+    }
+}
+
+TEST(Drive, TheVisibleQtWindowWithoutADisplayIsRefusedWithAReason) {
+    auto run = runDrive("show\n", {"--window=qt", "--visible"},
+                        {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.errors.find("--visible needs a display"), std::string::npos) << run.errors;
+    EXPECT_TRUE(run.out.empty());
+}
+
+// The last volume written is the one the program leaves: after a drag of the left slider, 1023
+// restores the start-up volume and 1022 keeps the dragged one, on both windows. Nothing reaches
+// the slider's handler once the dialog has ended.
+TEST(Drive, QuittingLeavesTheBalanceTheButtonSaysOnBothWindows) {
+    struct Row {
+        const char* button;
+        const char* lastWrite;
+    };
+    for (const auto& row :
+         {Row{"1023", "volume set 0xFFFFFFFF -> 0"}, Row{"1022", "volume set 0xFFFF1111 -> 0"}}) {
+        for (const char* window : {"--window=headless", "--window=qt"}) {
+            SCOPED_TRACE(std::string(row.button) + " " + window);
+            auto run =
+                runDrive(std::string("drag 1020 4369\nrelease 1020\nclick ") + row.button + "\n",
+                         {window}, {"SORVANTI_DRIVE_VOLUME", "QT_QPA_PLATFORM=offscreen"});
+            ASSERT_EQ(run.exitCode, 0) << run.errors;
+            auto ended = std::find(run.out.begin(), run.out.end(), "ended IDCANCEL");
+            ASSERT_NE(ended, run.out.end());
+            std::vector<std::string> writes;
+            for (auto line = run.out.begin(); line != ended; ++line)
+                if (line->rfind("volume set ", 0) == 0)
+                    writes.push_back(*line);
+            ASSERT_FALSE(writes.empty());
+            EXPECT_EQ(writes.back(), row.lastWrite);
+            auto late =
+                countStartingWith(std::vector<std::string>(ended, run.out.end()), "volume set ");
+            EXPECT_EQ(late, 0u) << "volume written after the dialog ended";
+        }
+    }
+}
+
+} // namespace

@@ -6,7 +6,6 @@
 #include "dialog/PlayerDialog.h"
 #include "media/MediaControl.h"
 #include "mm/MultimediaNumbers.h"
-#include "ui/headless/HeadlessDialogHost.h"
 
 #include <array>
 #include <filesystem>
@@ -16,16 +15,13 @@
 
 namespace drive {
 
-using ui::headless::HeadlessDialogHost;
-
 // What an action may use: the dialog's window and the driver itself.
 struct ScriptContext {
     DriveScript& script;
-    HeadlessDialogHost& host;
+    Window& host;
 
-    ui::headless::HeadlessWindowSystem& system() { return script.m_system; }
     void complain(const std::string& message) { script.complain(message); }
-    void show() { script.printAccount(renderState(host, *playerDialog())); }
+    void show() { script.printAccount(host.renderState(*playerDialog())); }
     void wait(std::chrono::milliseconds duration) {
         if (script.m_wait)
             script.m_wait(duration, host);
@@ -95,7 +91,7 @@ void type(ScriptContext& context, const ScriptCommand& command) {
     context.host.type(command.integer(0), command.text(1));
 }
 
-template <ui::headless::Key key>
+template <Key key>
 void press(ScriptContext& context, const ScriptCommand& command) {
     context.host.press(key,
                        command.given(0) ? std::optional<int>(command.integer(0)) : std::nullopt);
@@ -119,27 +115,26 @@ void paint(ScriptContext& context, const ScriptCommand&) {
 
 void tick(ScriptContext& context, const ScriptCommand& command) {
     for (long fired = 0; fired < command.number(0) && !context.host.hasEnded(); ++fired)
-        if (!context.host.tick(1))
+        if (!context.host.tick())
             break;
 }
 
 void notify(ScriptContext& context, const ScriptCommand& command) {
-    context.host.port()->post(
+    context.host.post(
         {mm::MM_MCINOTIFY, static_cast<ui::WParam>(command.number(0)), command.number(1)});
-    context.host.processPending();
 }
 
-template <ui::headless::BoxAnswer answer>
+template <BoxAnswer answer>
 void answerBox(ScriptContext& context, const ScriptCommand&) {
-    context.system().queueBoxAnswer(answer);
+    context.host.queueBoxAnswer(answer);
 }
 
 void answerCancel(ScriptContext& context, const ScriptCommand&) {
-    context.system().queueFileAnswer(std::nullopt);
+    context.host.queueFileAnswer(std::nullopt);
 }
 
 void answerFile(ScriptContext& context, const ScriptCommand& command) {
-    context.system().queueFileAnswer(command.text(0));
+    context.host.queueFileAnswer(command.text(0));
 }
 
 void wait(ScriptContext& context, const ScriptCommand& command) {
@@ -165,11 +160,8 @@ void mediaRequest(ScriptContext& context, const ScriptCommand& command) {
 }
 
 void mediaState(ScriptContext& context, const ScriptCommand&) {
-    context.system().log().add(describeMediaState(context.playerDialog()->m_media.state()));
+    context.host.log().add(describeMediaState(context.playerDialog()->m_media.state()));
 }
-
-using ui::headless::BoxAnswer;
-using ui::headless::Key;
 
 // The verbs, in the order of the command table in README.md.
 const std::array kVerbs{
@@ -210,13 +202,13 @@ const std::array kVerbs{
 } // namespace
 
 DriveScript::DriveScript(std::istream& script, std::ostream& out, std::ostream& errors,
-                         ui::headless::HeadlessWindowSystem& system)
-    : m_script(script), m_out(out), m_errorStream(errors), m_system(system) {}
+                         account::EventLog& log)
+    : m_script(script), m_out(out), m_errorStream(errors), m_log(log) {}
 
-bool DriveScript::next(HeadlessDialogHost& host) {
+bool DriveScript::step(Window& host) {
     if (m_argument) {
         host.openArgument(*std::exchange(m_argument, std::nullopt));
-        m_lastState = renderState(host, *ScriptContext::playerDialog());
+        m_lastState = host.renderState(*ScriptContext::playerDialog());
         return true;
     }
     std::string line;
@@ -228,7 +220,7 @@ bool DriveScript::next(HeadlessDialogHost& host) {
         if (first == std::string::npos || line[first] == '#')
             continue;
         run(line.substr(first), host);
-        m_lastState = renderState(host, *ScriptContext::playerDialog());
+        m_lastState = host.renderState(*ScriptContext::playerDialog());
         return true;
     }
     return false;
@@ -242,7 +234,7 @@ void DriveScript::complain(const std::string& message) {
 void DriveScript::printAccount(const std::vector<std::string>& state) {
     for (const auto& line : state)
         m_out << line << "\n";
-    for (const auto& line : m_system.log().take())
+    for (const auto& line : m_log.take())
         m_out << line << "\n";
     m_out.flush();
 }
@@ -251,7 +243,7 @@ void DriveScript::printFinalAccount() {
     printAccount(m_lastState);
 }
 
-void DriveScript::run(const std::string& line, HeadlessDialogHost& host) {
+void DriveScript::run(const std::string& line, Window& host) {
     auto parsed = parseLine(line, kVerbs, host.dialogTemplate());
     if (!parsed.command.rule) {
         complain(parsed.mistake);

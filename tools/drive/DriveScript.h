@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/headless/HeadlessWindowSystem.h"
+#include "Window.h"
+#include "account/EventLog.h"
 
 #include <chrono>
 #include <functional>
@@ -17,15 +18,17 @@ struct ScriptContext;
 // Reads the script one command at a time and acts it out on the player dialog as a user would;
 // `show` prints the account. Problems with the script itself go to the error stream, one line
 // each, and the line that has one is not acted out.
-class DriveScript : public ui::headless::InputSource {
+class DriveScript {
 public:
     DriveScript(std::istream& script, std::ostream& out, std::ostream& errors,
-                ui::headless::HeadlessWindowSystem& system);
+                account::EventLog& log);
 
-    bool next(ui::headless::HeadlessDialogHost& host) override;
+    // Acts out the next command on the window (the list argument before the first); returns
+    // false when the script has run out.
+    bool step(Window& window);
 
     // How `wait` lets time pass; without one only the dialog's clock moves.
-    using Wait = std::function<void(std::chrono::milliseconds, ui::headless::HeadlessDialogHost&)>;
+    using Wait = std::function<void(std::chrono::milliseconds, Window&)>;
     void setWait(Wait wait) { m_wait = std::move(wait); }
     // The list the program is started with: opened before the script's first command.
     void setArgument(std::string path) { m_argument = std::move(path); }
@@ -37,14 +40,14 @@ public:
 private:
     friend struct ScriptContext; // the verbs' actions
 
-    void run(const std::string& line, ui::headless::HeadlessDialogHost& host);
+    void run(const std::string& line, Window& window);
     void printAccount(const std::vector<std::string>& state);
     void complain(const std::string& message);
 
     std::istream& m_script;
     std::ostream& m_out;
     std::ostream& m_errorStream;
-    ui::headless::HeadlessWindowSystem& m_system;
+    account::EventLog& m_log;
     Wait m_wait;
     std::vector<std::string> m_lastState;
     int m_lineNumber = 0;

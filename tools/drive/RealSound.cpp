@@ -13,7 +13,7 @@ std::unique_ptr<mm::audio::AudioSink> makeSink(mm::audio::FastSink*& keep) {
 
 RealSound::RealSound() : m_mci(makeSink(m_sink)) {}
 
-void RealSound::wait(std::chrono::milliseconds duration, ui::headless::HeadlessDialogHost& host) {
+void RealSound::wait(std::chrono::milliseconds duration, Window& host) {
     const std::int64_t rate = m_sink->rate();
     for (std::int64_t step = 0; step < duration.count() && !host.hasEnded(); ++step) {
         auto frames =

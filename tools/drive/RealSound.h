@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Window.h"
 #include "mm/audio/FastSink.h"
 #include "mm/mci/MciInterpreter.h"
-#include "ui/headless/HeadlessDialogHost.h"
 
 #include <chrono>
 
@@ -15,7 +15,7 @@ public:
     RealSound();
     mm::MciService& service() { return m_mci; }
     // Lets `duration` of the sink's clock pass a millisecond at a time, handling what is posted.
-    void wait(std::chrono::milliseconds duration, ui::headless::HeadlessDialogHost& host);
+    void wait(std::chrono::milliseconds duration, Window& host);
 
 private:
     mm::audio::FastSink* m_sink = nullptr;

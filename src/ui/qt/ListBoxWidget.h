@@ -9,6 +9,10 @@ namespace ui::qt {
 // dialog of every double-click in it.
 class ListBoxWidget : public QListWidget {
 public:
+    // Each line keeps, under this role, its text as the program gave it: the bytes that its
+    // shown text was made from.
+    static constexpr int kBytesRole = Qt::UserRole;
+
     ListBoxWidget(QWidget* parent, std::function<void()> onDoubleClick);
 
 protected:

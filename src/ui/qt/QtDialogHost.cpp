@@ -268,6 +268,8 @@ void QtDialogHost::endModal(int result) {
         return;
     m_ended = true;
     m_result = result;
+    if (const auto& traced = m_system.tracer().ended; traced && !m_owner)
+        traced(result);
     if (m_loop)
         m_loop->exit();
 }
@@ -335,6 +337,8 @@ int QtDialogHost::listBoxInsert(int controlId, int index, std::string_view bytes
     if (index < 0 || index > list->count())
         index = list->count();
     list->insertItem(index, shownText(bytes));
+    list->item(index)->setData(ListBoxWidget::kBytesRole,
+                               QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     return index;
 }
 
@@ -359,6 +363,10 @@ void QtDialogHost::setListBoxSelection(int controlId, int index) {
 }
 
 void QtDialogHost::startTimer(unsigned timerId, int periodMs) {
+    if (const auto& traced = m_system.tracer().timer) {
+        traced(timerId, periodMs);
+        return;
+    }
     auto& timer = m_timers[timerId];
     if (!timer) {
         timer = std::make_unique<QTimer>();
@@ -371,7 +379,16 @@ void QtDialogHost::startTimer(unsigned timerId, int periodMs) {
 }
 
 void QtDialogHost::killTimer(unsigned timerId) {
+    if (const auto& traced = m_system.tracer().timer) {
+        traced(timerId, std::nullopt);
+        return;
+    }
     m_timers.erase(timerId);
+}
+
+void QtDialogHost::fireTimer(unsigned timerId) {
+    if (!m_ended)
+        deliver({WM_TIMER, timerId, 0});
 }
 
 void QtDialogHost::invalidate(std::optional<Rect> area, Erase) {
@@ -389,6 +406,8 @@ void QtDialogHost::invalidate(std::optional<Rect> area, Erase) {
 }
 
 void QtDialogHost::drawText(Point at, std::string_view bytes) {
+    if (const auto& traced = m_system.tracer().drawn)
+        traced(at, bytes);
     QFont font = m_font;
     font.setPixelSize(kDrawnTextPixels);
     m_window->drawText(QPoint(at.x, at.y), shownText(bytes), font);
@@ -467,6 +486,8 @@ int QtDialogHost::messageBox(const MessageBoxRequest& request) {
                     m_window.get());
     box.setTextFormat(Qt::PlainText);
     captionButtonsInJapanese(box);
+    if (const auto& traced = m_system.tracer().messageBox)
+        traced(request);
     letObserverSee(box, m_system.modalObserver().messageBox);
     int answer = box.exec();
     if (m_system.quitting())
@@ -488,6 +509,8 @@ std::optional<std::string> QtDialogHost::showFileDialog(const FileDialogRequest&
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     captionButtonsInJapanese(dialog);
+    if (const auto& traced = m_system.tracer().fileDialog)
+        traced(request);
     letObserverSee(dialog, m_system.modalObserver().fileDialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

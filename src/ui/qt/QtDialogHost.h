@@ -79,6 +79,14 @@ public:
     // The list the program was started with: posted to the event loop, and taken there as if
     // chosen with the open button (when that button is enabled then).
     void openArgument(const std::string& path);
+    // Whether the dialog would take the file now, given that way.
+    bool takesFile(const std::string& path, DialogManager::GivenBy givenBy) const {
+        return m_manager.acceptsFile(path, givenBy);
+    }
+    // An entry of the window menu chosen, by its command id.
+    void chooseFromWindowMenu(unsigned commandId) { windowMenuChosen(commandId); }
+    // A timer run by the window system's tracer falls due (see QtWindowSystem::Tracer).
+    void fireTimer(unsigned timerId);
 
     // What tests and tools look at.
     DialogWindow& window() const { return *m_window; }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,21 @@ public:
     void setModalObserver(ModalObserver observer) { m_observer = std::move(observer); }
     const ModalObserver& modalObserver() const { return m_observer; }
 
+    // What a script acting on the windows hears of them (the scripted driver writes its account
+    // from it): the request behind each box and file dialog before it shows, the texts the
+    // program draws, and the end of the top-level dialog. With `timer` set the windows' timers do
+    // not run on the real clock: it is told of every start (the period) and stop (none), and the
+    // script fires them (QtDialogHost::fireTimer). Unset, nothing is told.
+    struct Tracer {
+        std::function<void(const MessageBoxRequest&)> messageBox;
+        std::function<void(const FileDialogRequest&)> fileDialog;
+        std::function<void(Point at, std::string_view bytes)> drawn;
+        std::function<void(int result)> ended;
+        std::function<void(unsigned timerId, std::optional<int> periodMs)> timer;
+    };
+    void setTracer(Tracer tracer) { m_tracer = std::move(tracer); }
+    const Tracer& tracer() const { return m_tracer; }
+
     // A file named on the command line: once the top-level dialog runs, it is posted to it as
     // if chosen with its open button (see QtDialogHost::openArgument).
     void openOnStart(std::string path) { m_startFile = std::move(path); }
@@ -63,6 +79,7 @@ public:
 private:
     QIcon m_icon;
     ModalObserver m_observer;
+    Tracer m_tracer;
     QtDialogHost* m_mainHost = nullptr;
     std::vector<QtDialogHost*> m_hosts; // every dialog's, the top-level one first
     bool m_quitting = false;

@@ -75,6 +75,11 @@ void TrackbarWidget::dragAndRelease(int position) {
     QCoreApplication::postEvent(this, new QEvent(kReleaseEvent), Qt::LowEventPriority);
 }
 
+void TrackbarWidget::moveHeldThumb(int position) {
+    if (m_drag == Drag::Thumb)
+        holdThumbAt(position);
+}
+
 void TrackbarWidget::requestPaint() {
     if (m_paintRequested)
         return;

@@ -37,6 +37,11 @@ public:
     // while a drag is on.
     void dragAndRelease(int position);
 
+    // A hand finer than the pointer's pixels (the scripted driver): while the mouse holds the
+    // thumb, moves it to position (kept inside the range) as a step of the drag does, painting.
+    // Ignored while the thumb is not held.
+    void moveHeldThumb(int position);
+
     // When assistive technology hears of the thumb's moves (see TrackbarAccessible).
     void setValueEvents(ValueEvents events) { m_valueEvents = events; }
     ValueEvents valueEvents() const { return m_valueEvents; }

@@ -2,6 +2,7 @@
 
 #include "os/OsServices.h"
 #include "ui/qt/PendingEvents.h"
+#include "ui/qt/scripted/StepRunner.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QImage>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -28,19 +28,6 @@ QApplication& application() {
         return new QApplication(argc, argv);
     }();
     return *instance;
-}
-
-// Ends every modal window that is up, innermost first.
-void closeModalWindows() {
-    for (int guard = 0; guard < 10; ++guard) {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->hide();
-    }
 }
 
 } // namespace
@@ -81,33 +68,20 @@ QtHarness::~QtHarness() = default;
 int QtHarness::runPlayer(std::vector<Step> steps, std::chrono::milliseconds deadline) {
     std::deque<Step> pending(steps.begin(), steps.end());
     ObservedPlayer dialog(messages);
-    QObject run; // steps still queued when the run ends go with it
-    std::function<void()> next = [&] {
-        ui::qt::processPendingEvents();
-        Host* host = m_windows->mainHost();
-        if (!host || host->hasEnded())
-            return;
-        if (pending.empty()) {
-            dialog.endDialog(-1);
-            return;
-        }
-        auto step = std::move(pending.front());
-        pending.pop_front();
-        step(*host, dialog);
-        QTimer::singleShot(0, &run, next);
-    };
-    QTimer::singleShot(0, &run, next);
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        timedOut = true;
-        closeModalWindows();
-        dialog.endDialog(-1);
-    });
-    watchdog.start(deadline);
-    int result = dialog.doModal();
-    watchdog.stop();
-    return result;
+    auto run = ui::qt::scripted::runSteps(*m_windows, dialog,
+                                          {.step =
+                                               [&](Host& host) {
+                                                   if (pending.empty())
+                                                       return false;
+                                                   auto step = std::move(pending.front());
+                                                   pending.pop_front();
+                                                   step(host, dialog);
+                                                   return true;
+                                               },
+                                           .ranOut = {},
+                                           .deadline = deadline});
+    timedOut = timedOut || run.timedOut;
+    return run.result;
 }
 
 std::size_t QtHarness::count(const ui::Message& message) const {

@@ -2,12 +2,12 @@
 #include "support/qt/QtHarness.h"
 #include "ui/qt/PendingEvents.h"
 #include "ui/qt/TrackbarWidget.h"
+#include "ui/qt/scripted/StepRunner.h"
 
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <deque>
 #include <gtest/gtest.h>
@@ -21,34 +21,20 @@ class QtDriver : public BackendDriver {
 public:
     int run(ProbeDialog& dialog, std::vector<Step> steps) override {
         std::deque<Step> pending(steps.begin(), steps.end());
-        QObject run; // steps still queued when the run ends go with it
-        std::function<void()> next = [&] {
-            ui::qt::processPendingEvents();
-            Host* host = m_harness.windows().mainHost();
-            if (!host || host->hasEnded())
-                return;
-            if (pending.empty()) {
-                dialog.endDialog(-1);
-                return;
-            }
-            auto step = std::move(pending.front());
-            pending.pop_front();
-            step();
-            QTimer::singleShot(0, &run, next);
-        };
-        QTimer::singleShot(0, &run, next);
-        bool timedOut = false;
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            timedOut = true;
-            dialog.endDialog(-1);
-        });
-        watchdog.start(std::chrono::seconds(20));
-        int result = dialog.doModal();
-        watchdog.stop();
-        EXPECT_FALSE(timedOut) << "the run was ended by its deadline";
-        return result;
+        auto run = ui::qt::scripted::runSteps(m_harness.windows(), dialog,
+                                              {.step =
+                                                   [&](Host&) {
+                                                       if (pending.empty())
+                                                           return false;
+                                                       auto step = std::move(pending.front());
+                                                       pending.pop_front();
+                                                       step();
+                                                       return true;
+                                                   },
+                                               .ranOut = {},
+                                               .deadline = std::chrono::seconds(20)});
+        EXPECT_FALSE(run.timedOut) << "the run was ended by its deadline";
+        return run.result;
     }
 
     void click(ui::Point at) override {
