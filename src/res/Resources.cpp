@@ -72,14 +72,6 @@ const ui::DialogTemplate& playerDialogTemplate() {
     return kPlayerDialog;
 }
 
-const ui::DialogTemplate* findDialogTemplate(int templateId) {
-    if (templateId == IDD_ABOUTBOX)
-        return &kAboutBox;
-    if (templateId == IDD_PLAYER_DIALOG)
-        return &kPlayerDialog;
-    return nullptr;
-}
-
 std::string_view loadString(int stringId) {
     if (stringId == IDS_ABOUTBOX)
         return "Sorvanti のﾊﾞｰｼﾞｮﾝ情報(&A)...";
