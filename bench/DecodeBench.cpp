@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decode and engine cost per second of audio: the engine through the fast sink beside the bare
 // library loop on the same file.
 

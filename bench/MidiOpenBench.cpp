@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of opening the largest MIDI file the player accepts: fifteen tracks of two-byte
 // running-status events, two million in all (the whole song's budget), about 4 MB. The parse is
 // what the open adds to reading the file; memory is the song's events and the tracks' store.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A seek to N ms must start the output exactly at the first frame at or after N ms. Each benchmark
 // checks that on every iteration (counter "exact" is the share of exact starts) and times the seek.
 

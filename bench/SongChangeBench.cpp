@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Song change under the real flow, in real time on the silent sink with its default buffer: the
 // completion is posted, the handler sends the stop-and-close pair, open, seek and play, and the
 // next song's first frame follows the last one. What counts is the silence between them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // open + seek + play to the first frame out. On the silent sink (a real-time device, idle before
 // each start) "out" is the moment its renderer hands the song's first frame to the device; on the
 // fast sink it is the first render after play.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line decoders on the same media as the bare loops and the engine (DecodeBench.cpp):
 // mpg123 and ffmpeg for MP3, ffmpeg for WAV, fluidsynth's file renderer for MIDI, each decoding
 // to 32-bit float stereo at 44.1 kHz thrown away. The time reported is the child process's CPU

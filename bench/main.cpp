@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sorvanti-bench: the audio engine's targets, measured beside the bare libraries in one run.
 // The SoundFont's first load in the process is measured here, before any benchmark loads it.
 

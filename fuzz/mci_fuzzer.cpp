@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any text as MCI command strings, one a line, against a table of devices that already holds a
 // WAV, a resampled WAV, an MP3 and a MIDI song under aliases. A line "~N" renders N frames (at
 // most two seconds). At the end every device is closed, and each command that asked for notify

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a media file of one kind (SORVANTI_FUZZ_EXTENSION, opened as the player opens it:
 // type SORVANTI_FUZZ_TYPE, alias WaveFile), then what the player does with it: position, play with
 // notify, pause, resume, a plain play of a part that cuts the first one short, a play from the

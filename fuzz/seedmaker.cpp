@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // seedmaker KIND DIRECTORY: writes the seed corpus of one sound fuzzer (wav, mp3, midi or mci).
 
 #include "SmallMedia.h"

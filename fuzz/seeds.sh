@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the seed corpus of one fuzz target into DIR, made here rather than copied from anywhere.
 #   fuzz/seeds.sh NAME DIR [BUILD_DIR]
 # The sound fuzzers' seeds (wav, mp3, midi, mci) come from BUILD_DIR/fuzz/seedmaker.

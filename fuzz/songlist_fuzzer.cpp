@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a song list: read pair by pair as the change check does (150 pairs, no end-of-file
 // test), then loaded into the player dialog through button 1008.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as the text of a UTF-16 song list: the first byte chooses the byte order and how the
 // conversion is cut into pieces, the rest follows the byte-order mark. Checks that the list reads
 // exactly as its UTF-8 text does (the same pairs, states and records), that a list that is not

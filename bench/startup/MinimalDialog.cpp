@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for any Qt 6 program: a QDialog with the same 26 plain widgets as the player's window
 // (24 controls with ids and 2 labels), at the same places, with Qt's default font and style.
 #include "FirstPaintProbe.h"

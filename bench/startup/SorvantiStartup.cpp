@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program exactly as `sorvanti` starts it, with the first-paint probe added. After the
 // first paint it also waits until the sound output is ready (an open waits for it; the file does
 // not exist, so the open fails at once after that).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the minimal Qt program and the player in turn, N times each (default 21), and prints the
 // time from spawn to the first painted frame and the resident memory at that moment: median, low
 // and high of each, and the player's medians over the minimal program's. For the player also the

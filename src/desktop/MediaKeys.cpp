@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/MediaKeys.h"
 
 #include "media/MediaObserver.h"

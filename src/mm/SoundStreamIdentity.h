@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // How the program's one output stream presents itself to a sound server (PulseAudio, or PipeWire

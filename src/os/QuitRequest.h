@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A request to end the player, made from a signal handler. What blocks the window's thread (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "res/Resources.h"
 
 #include <array>
@@ -69,14 +70,6 @@ const ui::DialogTemplate& aboutBoxTemplate() {
 }
 const ui::DialogTemplate& playerDialogTemplate() {
     return kPlayerDialog;
-}
-
-const ui::DialogTemplate* findDialogTemplate(int templateId) {
-    if (templateId == IDD_ABOUTBOX)
-        return &kAboutBox;
-    if (templateId == IDD_PLAYER_DIALOG)
-        return &kPlayerDialog;
-    return nullptr;
 }
 
 std::string_view loadString(int stringId) {

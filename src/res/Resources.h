@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "ui/DialogTemplate.h"
@@ -15,7 +16,6 @@ inline constexpr unsigned IDM_ABOUTBOX = 16;
 
 const ui::DialogTemplate& aboutBoxTemplate();
 const ui::DialogTemplate& playerDialogTemplate();
-const ui::DialogTemplate* findDialogTemplate(int templateId);
 
 // The string table; empty for ids it does not hold.
 std::string_view loadString(int stringId);

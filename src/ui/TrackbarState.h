@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Range and thumb of a trackbar, kept the way the platform control keeps them: a new minimum pulls

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program on a real X desktop (a private Xvfb with openbox), worked with the mouse as a
 // user works it (xdotool): the L slider dragged to its left end, then a quit button clicked. The
 // button that puts the start-up volume back must have the last word every time, whatever paint

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program on a Wayland compositor that has no keyboard (weston's headless backend):
 // the window comes up, paints and stays up until the program is told to end.
 

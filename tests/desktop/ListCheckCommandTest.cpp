@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `sorvanti --check`, run as a user runs it: the installed program's own sound module measures
 // the songs, and no window or display is needed.
 #include "MediaGenerator.h"

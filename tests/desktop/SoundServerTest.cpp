@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program on a sound server: a private PulseAudio server with a null sink stands in
 // for the desktop's, with ALSA's default device going through its plugin (libasound2-plugins) as
 // on a PulseAudio or PipeWire desktop.

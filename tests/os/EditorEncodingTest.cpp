@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real editor told the encoding of a list written on Windows: what the user types is saved in
 // the list's own CP932, and every other byte of the list stays as it was.
 #include "os/EditorCommand.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole accounts of a few scripts, byte for byte: the account is a stable format that bug reports
 // and checks from outside compare against. Each script runs on a copy of the demo list and its
 // media, with a second list (other.uta) beside them; tests/tools/accounts holds the script

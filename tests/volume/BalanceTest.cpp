@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The balance trackbars, the "/" button and the ways out of the player, on the headless window
 // system with a recording wave-out device.
 

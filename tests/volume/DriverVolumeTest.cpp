@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scripted driver's account shows every packed volume the player writes, with its result.
 
 #include "support/DriveRunner.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sorvanti-drive: runs the player dialog on the headless window system or the real Qt window,
 // acted out by a script, and prints what a user would see.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand of the package check: loaded into the installed desktop program with LD_PRELOAD, it
 // plays the demo list as a user would, on the program's own window through the window system's
 // input: it clicks "uta.utaファイル", then PLAY, waits until the first song has played to its end

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws icon 128 of the resources: sorvanti-32.png and sorvanti-16.png, in the 16 colours of a
 // classic palette plus transparency. The shapes are those of src/res/icons/sorvanti.svg.
 #include <QGuiApplication>

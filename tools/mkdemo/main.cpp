@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mkdemo: writes the demo's media into a folder: a WAV melody, an MP3 sweep and a MIDI tune, all
 // made here from nothing.
 

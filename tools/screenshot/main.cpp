@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes a picture of the player dialog as the Qt window system shows it, for the documentation:
 //   sorvanti-screenshot OUTPUT.png [ID...]
 // clicks the buttons ID in order (1008 loads uta.uta of the working directory), then saves the

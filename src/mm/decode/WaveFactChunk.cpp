@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mm/decode/WaveFactChunk.h"
 
 #include "os/RegularFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one symbol of the sound module (see mm/SoundModule.h): everything else in it is private.
 #include "mm/SoundModule.h"
 #include "mm/audio/SinkFactory.h"

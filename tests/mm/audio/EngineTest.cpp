@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mm/OutputVolume.h"
 #include "mm/SoundStatus.h"
 #include "mm/audio/SilentSink.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "MediaGenerator.h"
 #include "mm/audio/PacedRenderer.h"
 #include "mm/audio/SdlSink.h"

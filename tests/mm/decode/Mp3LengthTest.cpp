@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "MediaGenerator.h"
 #include "mm/decode/Mpg123Decoder.h"
 #include "support/SoundFixture.h"

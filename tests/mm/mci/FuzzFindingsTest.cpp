@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inputs the fuzzers (fuzz/) found to crash, hang or misbehave, fed through the same path: the
 // bytes as a song opened the way the player opens it, then what the fuzzer did with it.
 

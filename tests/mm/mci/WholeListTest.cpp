@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mm/MultimediaNumbers.h"
 #include "mm/fake/RecordingMci.h"
 #include "support/DialogHarness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ALSA mixer of this machine's default card, where there is one. The mapping it relies on is
 // tested on its own in VolumeMappingTest.
 

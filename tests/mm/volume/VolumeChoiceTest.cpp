@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which volume the L and R sliders move: the ALSA mixer where ALSA talks to a card, our own
 // stream where ALSA's default device is a sound server's plugin (whose mixer is the whole
 // desktop's master volume), and whatever SORVANTI_VOLUME asks for.

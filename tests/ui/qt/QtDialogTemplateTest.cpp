@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "res/Resources.h"
 #include "support/qt/QtHarness.h"
 #include "ui/qt/DialogFont.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "X11Desktop.h"
 #include "mm/MultimediaNumbers.h"
 #include "playback/PlaybackConstants.h"
