@@ -5,6 +5,7 @@
 #include "desktop/DesktopServices.h"
 #include "desktop/MediaKeys.h"
 #include "desktop/QuitSignals.h"
+#include "desktop/RunningPlayer.h"
 #include "mm/SoundStreamIdentity.h"
 #include "res/Resources.h"
 #include "ui/WindowSystem.h"
@@ -28,16 +29,19 @@ namespace desktop {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: sorvanti [--version | --help] [LIST.uta]\n"
+    "Usage: sorvanti [--version | --help] [--new-instance] [LIST.uta]\n"
     "Plays the song list uta.uta of the working directory, or another list chosen in the window.\n"
     "With LIST.uta, opens that list at once and plays it from its first song, as if it had been\n"
-    "chosen in the window; the working directory becomes the list's folder.\n";
+    "chosen in the window; the working directory becomes the list's folder.\n"
+    "While a player already runs in this session, LIST.uta goes to that one instead, and this\n"
+    "program ends; --new-instance starts a window of its own all the same.\n";
 
 // What the command line asks for. Qt's own options (-platform ...) are the application's; the
 // first parse, made before there is one, does not look at anything but --version and --help.
 struct Arguments {
     bool version = false;
     bool help = false;
+    bool newInstance = false;
     QString error;
 };
 
@@ -47,12 +51,15 @@ Arguments parseArguments(const QStringList& arguments) {
     QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOption(version);
     parser.addOption(help);
+    QCommandLineOption newInstance(QStringLiteral("new-instance"));
+    parser.addOption(newInstance);
     parser.addPositionalArgument(QStringLiteral("list"), QStringLiteral("a song list to play"));
     Arguments parsed;
     if (!parser.parse(arguments))
         parsed.error = parser.errorText();
     parsed.version = parser.isSet(version);
     parsed.help = parser.isSet(help);
+    parsed.newInstance = parser.isSet(newInstance);
     return parsed;
 }
 
@@ -177,6 +184,22 @@ int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
     for (std::size_t index = 1; index < lists.size(); ++index)
         std::cerr << "sorvanti: ignoring argument " << lists[index] << "\n";
     ui::setApplicationName(std::filesystem::path(argv[0]).filename().string());
+    // One player per session: a list goes to the one already running.
+    if (!lists.empty() && !arguments.newInstance) {
+        std::string why;
+        switch (handToRunningPlayer(lists.front(), why)) {
+        case HandOver::NoPlayer:
+            break;
+        case HandOver::Taken:
+            return 0;
+        case HandOver::Refused:
+            std::cerr << "sorvanti: " << lists.front()
+                      << ": the running player did not take it: " << why
+                      << "\n(sorvanti --new-instance " << lists.front()
+                      << " plays it in a window of its own)\n";
+            return 1;
+        }
+    }
 
     ui::qt::QtWindowSystem windows;
     // File names are bytes on this system: the dialog gets the very bytes of the command line.

@@ -7,6 +7,7 @@
 #include "ui/qt/QtWindowSystem.h"
 #include "ui/qt/TrackbarWidget.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -479,6 +480,15 @@ void QtDialogHost::openArgument(const std::string& path) {
     QTimer::singleShot(0, m_window.get(), [this, path] {
         m_manager.fileGiven(path, DialogManager::GivenBy::CommandLine);
     });
+}
+
+bool QtDialogHost::offerList(const std::string& path) {
+    // A box or another dialog over the window: its buttons cannot be pressed now.
+    if (m_ended || QApplication::activeModalWidget() ||
+        !m_manager.acceptsFile(path, DialogManager::GivenBy::CommandLine))
+        return false;
+    openArgument(path);
+    return true;
 }
 
 void QtDialogHost::paintRequested() {

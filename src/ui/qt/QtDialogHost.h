@@ -79,6 +79,9 @@ public:
     // The list the program was started with: posted to the event loop, and taken there as if
     // chosen with the open button (when that button is enabled then).
     void openArgument(const std::string& path);
+    // A list handed over while the program runs (by another start of it): taken like the one the
+    // program was started with, but only while the open button is enabled now; false otherwise.
+    bool offerList(const std::string& path);
 
     // What tests and tools look at.
     DialogWindow& window() const { return *m_window; }
