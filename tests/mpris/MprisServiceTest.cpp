@@ -492,58 +492,69 @@ TEST_F(MprisServiceTest, CallsTheWindowCannotTakeWaitInASmallQueue) {
         host.click(1008);
         host.click(1001);
         takeCommands();
-        // From here on the test's thread, the window's, takes no events until the end.
-        auto send = [&](const QString& member, const QVariantList& arguments = {},
-                        const QString& interface = mpris::kPlayerInterface) {
-            auto message = QDBusMessage::createMethodCall(service.busName(), mpris::kObjectPath,
-                                                          interface, member);
-            message.setArguments(arguments);
-            return clientConnection->asyncCall(message, 20'000);
+        // From here on the test's thread, the window's, takes no events until the end. The calls
+        // come from a thread of the test's own, one after another, each waiting for its answer.
+        auto message = [&](const QString& member, const QVariantList& arguments = {},
+                           const QString& interface = mpris::kPlayerInterface) {
+            auto made = QDBusMessage::createMethodCall(service.busName(), mpris::kObjectPath,
+                                                       interface, member);
+            made.setArguments(arguments);
+            return made;
         };
-        auto answered = [](std::vector<QDBusPendingCall>& calls) {
-            auto end = std::chrono::steady_clock::now() + 60s;
-            while (std::chrono::steady_clock::now() < end) {
-                if (std::all_of(calls.begin(), calls.end(),
-                                [](const QDBusPendingCall& c) { return c.isFinished(); }))
-                    return true;
-                std::this_thread::sleep_for(5ms);
-            }
-            return false;
+        struct Tally {
+            int answered = 0;
+            int refusedAsFull = 0;
+            int otherwise = 0;
         };
-        auto count = [](std::vector<QDBusPendingCall>& calls, const QString& error) {
-            return std::count_if(calls.begin(), calls.end(), [&](const QDBusPendingCall& c) {
-                return error.isEmpty() ? c.reply().type() == QDBusMessage::ReplyMessage
-                                       : c.reply().errorName() == error;
+        auto callAll = [&](const std::vector<QDBusMessage>& messages) {
+            Tally tally;
+            std::thread caller([&] {
+                for (const auto& made : messages) {
+                    auto reply = clientConnection->call(made, QDBus::Block, 20'000);
+                    if (reply.type() == QDBusMessage::ReplyMessage)
+                        ++tally.answered;
+                    else if (reply.errorName() ==
+                             QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded"))
+                        ++tally.refusedAsFull;
+                    else
+                        ++tally.otherwise;
+                }
             });
+            caller.join();
+            return tally;
         };
-        const QString full = QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded");
 
-        std::vector<QDBusPendingCall> repeats;
+        std::vector<QDBusMessage> repeats;
         for (int i = 0; i < 200; ++i) {
-            repeats.push_back(send(QStringLiteral("Pause")));
-            repeats.push_back(send(QStringLiteral("Raise"), {}, mpris::kRootInterface));
+            repeats.push_back(message(QStringLiteral("Pause")));
+            repeats.push_back(message(QStringLiteral("Raise"), {}, mpris::kRootInterface));
         }
-        ASSERT_TRUE(answered(repeats)) << "calls waited for the window";
-        EXPECT_EQ(count(repeats, QString()), 400);
+        auto repeated = callAll(repeats);
+        EXPECT_EQ(repeated.answered, 400);
         // Pause, Raise, Pause: a Pause right behind a Pause, and any second Raise, add nothing.
         EXPECT_EQ(service.waitingRequests(), 3u);
 
-        std::vector<QDBusPendingCall> flood;
         constexpr int kFlood = 3000;
-        for (int i = 0; i < kFlood; ++i)
-            flood.push_back(send(QStringLiteral("Seek"), {qlong(1'000'000)}));
-        ASSERT_TRUE(answered(flood)) << "calls waited for the window";
-        const auto room = static_cast<long>(mpris::kWaitingRequestLimit) - 3;
-        EXPECT_EQ(count(flood, QString()), room);
-        EXPECT_EQ(count(flood, full), kFlood - room);
+        auto flooded = callAll(
+            std::vector<QDBusMessage>(kFlood, message(QStringLiteral("Seek"), {qlong(1'000'000)})));
+        const int room = static_cast<int>(mpris::kWaitingRequestLimit) - 3;
+        EXPECT_EQ(flooded.answered, room);
+        EXPECT_EQ(flooded.refusedAsFull, kFlood - room);
+        EXPECT_EQ(flooded.otherwise, 0);
         EXPECT_EQ(service.waitingRequests(), mpris::kWaitingRequestLimit);
         // Reading the properties never waits for the window.
-        std::vector<QDBusPendingCall> reads{
-            send(QStringLiteral("Get"), {mpris::kPlayerInterface, QStringLiteral("PlaybackStatus")},
-                 QStringLiteral("org.freedesktop.DBus.Properties"))};
-        ASSERT_TRUE(answered(reads));
-        EXPECT_EQ(reads.front().reply().arguments().value(0).value<QDBusVariant>().variant(),
-                  QStringLiteral("Playing"));
+        bool readPlaying = false;
+        std::thread reader([&] {
+            auto reply = clientConnection->call(
+                message(QStringLiteral("Get"),
+                        {mpris::kPlayerInterface, QStringLiteral("PlaybackStatus")},
+                        QStringLiteral("org.freedesktop.DBus.Properties")),
+                QDBus::Block, 20'000);
+            readPlaying = reply.arguments().value(0).value<QDBusVariant>().variant() ==
+                          QStringLiteral("Playing");
+        });
+        reader.join();
+        EXPECT_TRUE(readPlaying);
 
         // The window is back: it takes what waited, in order, and has room again.
         QCoreApplication::processEvents();
