@@ -7,6 +7,7 @@
 #include "desktop/ListCheckCommand.h"
 #include "desktop/MediaKeys.h"
 #include "desktop/QuitSignals.h"
+#include "desktop/RunningPlayer.h"
 #include "mm/SoundStreamIdentity.h"
 #include "res/Resources.h"
 #include "ui/WindowSystem.h"
@@ -33,11 +34,13 @@ namespace desktop {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: sorvanti [--version | --help] [LIST.uta]\n"
+    "Usage: sorvanti [--version | --help] [--new-instance] [LIST.uta]\n"
     "       sorvanti --check [LIST.uta]\n"
     "Plays the song list uta.uta of the working directory, or another list chosen in the window.\n"
     "With LIST.uta, opens that list at once and plays it from its first song, as if it had been\n"
     "chosen in the window; the working directory becomes the list's folder.\n"
+    "While a player already runs in this session, LIST.uta goes to that one instead, and this\n"
+    "program ends; --new-instance starts a window of its own all the same.\n"
     "With --check, says for each song of the list (default uta.uta) where it is found, what\n"
     "plays it and how long it really is, without a window; exits 0 when every song plays, 1\n"
     "when one does not, 2 when the list cannot be read.\n";
@@ -49,7 +52,8 @@ constexpr std::string_view kQtOptionsWithValue =
     " session display geometry title icon name style stylesheet qmljsdebugger ";
 constexpr std::string_view kQtOptionsAlone = " reverse widgetcount testability nograb dograb ";
 // The player's own options.
-constexpr std::array<std::string_view, 4> kOwnOptions{"--version", "--help", "-h", "--check"};
+constexpr std::array<std::string_view, 5> kOwnOptions{"--version", "--help", "-h", "--check",
+                                                      "--new-instance"};
 
 bool listed(std::string_view names, std::string_view name) {
     return !name.empty() && names.find(" " + std::string(name) + " ") != std::string_view::npos;
@@ -87,6 +91,7 @@ std::optional<std::string> unknownOption(int argc, char** argv) {
 struct Arguments {
     bool version = false;
     bool help = false;
+    bool newInstance = false;
 };
 
 Arguments parseArguments(const QStringList& arguments) {
@@ -97,11 +102,14 @@ Arguments parseArguments(const QStringList& arguments) {
     parser.addOption(version);
     parser.addOption(help);
     parser.addOption(check);
+    QCommandLineOption newInstance(QStringLiteral("new-instance"));
+    parser.addOption(newInstance);
     parser.addPositionalArgument(QStringLiteral("list"), QStringLiteral("a song list to play"));
     Arguments parsed;
     parser.parse(arguments); // what it does not know was refused already
     parsed.version = parser.isSet(version);
     parsed.help = parser.isSet(help);
+    parsed.newInstance = parser.isSet(newInstance);
     return parsed;
 }
 
@@ -236,6 +244,22 @@ int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
     for (std::size_t index = 1; index < lists.size(); ++index)
         std::cerr << "sorvanti: ignoring argument " << lists[index] << "\n";
     ui::setApplicationName(std::filesystem::path(argv[0]).filename().string());
+    // One player per session: a list goes to the one already running.
+    if (!lists.empty() && !arguments.newInstance) {
+        std::string why;
+        switch (handToRunningPlayer(lists.front(), why)) {
+        case HandOver::NoPlayer:
+            break;
+        case HandOver::Taken:
+            return 0;
+        case HandOver::Refused:
+            std::cerr << "sorvanti: " << lists.front()
+                      << ": the running player did not take it: " << why
+                      << "\n(sorvanti --new-instance " << lists.front()
+                      << " plays it in a window of its own)\n";
+            return 1;
+        }
+    }
 
     ui::qt::QtWindowSystem windows;
     // File names are bytes on this system: the dialog gets the very bytes of the command line.

@@ -14,9 +14,10 @@ struct RunOptions {
     std::function<void(QApplication&)> applicationReady;
 };
 
-// The desktop program: `sorvanti [--version | --help] [LIST.uta]`; a list given is opened as if
-// chosen in the window. Runs the player dialog on the Qt window
-// system with the desktop's services; returns the process's exit code when the dialog has ended.
+// The desktop program: `sorvanti [--version | --help] [--new-instance] [LIST.uta]`; a list given
+// is opened as if chosen in the window, or handed to the player already running in the session.
+// Runs the player dialog on the Qt window system with the desktop's services; returns the process's
+// exit code when the dialog has ended.
 int runDesktopProgram(int argc, char** argv, const RunOptions& options = {});
 
 // The version block, one "key: value" line each, after a first line with name and version.

@@ -24,9 +24,8 @@ void raiseMainWindow(ui::qt::QtWindowSystem& windows) {
     window.activateWindow();
 }
 
-// Whether the session has a bus to find: its address, or the socket a user session keeps in the
-// runtime folder. Without either the D-Bus library would start a bus of our own (through X11),
-// where no media control of the desktop listens.
+} // namespace
+
 bool sessionBusAnnounced() {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (address && *address)
@@ -37,10 +36,12 @@ bool sessionBusAnnounced() {
            std::filesystem::exists(std::filesystem::path(runtime) / "bus", ignored);
 }
 
-} // namespace
-
 MediaKeys::MediaKeys(ui::qt::QtWindowSystem& windows)
-    : m_service([&windows] { raiseMainWindow(windows); }) {
+    : m_service([&windows] { raiseMainWindow(windows); },
+                [&windows](const std::string& path) {
+                    auto* host = windows.mainHost();
+                    return host && host->offerList(path);
+                }) {
     media::setMediaObserver(&m_service);
 }
 

@@ -54,6 +54,7 @@ PlayerState MediaControl::state() const {
     state.canGoNext =
         state.track && listEnabled && playback::hasSong(dialog.m_songs, state.track->song + 1);
     state.canGoPrevious = state.track && listEnabled && state.track->song > 1;
+    state.canOpenList = dialog.m_btnOtherList.isEnabled();
     return state;
 }
 

@@ -34,6 +34,8 @@ struct PlayerState {
     bool canSeek = false;
     bool canGoNext = false;
     bool canGoPrevious = false;
+    // Whether a list given from outside (OpenUri) would be taken: "他の utaファイル" is enabled.
+    bool canOpenList = false;
 
     friend bool operator==(const PlayerState&, const PlayerState&) = default;
 };

@@ -64,8 +64,10 @@ QVariantMap rootProperties() {
         {QStringLiteral("HasTrackList"), false},
         {QStringLiteral("Identity"), QStringLiteral("Sorvanti")},
         {QStringLiteral("DesktopEntry"), QStringLiteral("sorvanti")},
-        {QStringLiteral("SupportedUriSchemes"), QStringList()},
-        {QStringLiteral("SupportedMimeTypes"), QStringList()},
+        // OpenUri takes song lists given as files.
+        {QStringLiteral("SupportedUriSchemes"), QStringList{QStringLiteral("file")}},
+        {QStringLiteral("SupportedMimeTypes"),
+         QStringList{QStringLiteral("application/x-sorvanti-uta")}},
     };
 }
 

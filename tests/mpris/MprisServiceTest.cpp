@@ -2,6 +2,7 @@
 #include "mpris/MprisService.h"
 
 #include "media/MediaObserver.h"
+#include "mpris/FileUri.h"
 #include "mpris/MprisProperties.h"
 #include "support/BackgroundProcess.h"
 #include "support/DialogHarness.h"
@@ -17,7 +18,9 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -25,6 +28,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -122,6 +126,8 @@ protected:
         QDBusPendingCall pending = clientConnection->asyncCall(message, 5000);
         EXPECT_TRUE(pumpUntil([&] { return pending.isFinished(); }))
             << member.toStdString() << " got no answer";
+        // The service queued the request for the window's thread before it answered.
+        QCoreApplication::processEvents();
         host.processPending();
         // Signals sent while the window acted reach the client through the bus.
         settle();
@@ -168,10 +174,14 @@ protected:
     testing_support::DialogHarness harness;
     int raised = 0;
     std::thread::id raisedOn;
-    mpris::MprisService service{[this] {
-        ++raised;
-        raisedOn = std::this_thread::get_id();
-    }};
+    // What the window does with a list given by OpenUri; unset, it takes none.
+    std::function<bool(const std::string&)> openList;
+    mpris::MprisService service{
+        [this] {
+            ++raised;
+            raisedOn = std::this_thread::get_id();
+        },
+        [this](const std::string& path) { return openList && openList(path); }};
     SignalRecorder recorder;
     std::unique_ptr<QDBusConnection> playerConnection;
     std::unique_ptr<QDBusConnection> clientConnection;
@@ -333,6 +343,230 @@ TEST_F(MprisServiceTest, SeeksBeforeTheStartAndPastTheEndStayInsideTheList) {
         EXPECT_EQ(property(host, QStringLiteral("CanGoPrevious")), false);
         call(host, QStringLiteral("Previous"));
         EXPECT_THAT(takeCommands(), IsEmpty());
+    }});
+}
+
+// Methods the interfaces do not have are UnknownMethod; an interface the object does not have is
+// UnknownInterface.
+TEST_F(MprisServiceTest, UnknownMethodsAreNamedAsSuch) {
+    harness.runPlayer({[&](Host& host, CPlayerDialog&) {
+        struct Case {
+            QString interface;
+            QString member;
+            QString error;
+        };
+        const QString unknownMethod = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
+        const Case cases[] = {
+            {mpris::kPlayerInterface, QStringLiteral("Rewind"), unknownMethod},
+            {mpris::kRootInterface, QStringLiteral("Lower"), unknownMethod},
+            {QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Delete"),
+             unknownMethod},
+            {QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Explain"),
+             unknownMethod},
+            {QString(), QStringLiteral("Rewind"), unknownMethod},
+            {QStringLiteral("org.example.Nothing"), QStringLiteral("Play"),
+             QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface")},
+        };
+        for (const auto& row : cases) {
+            auto reply = call(host, row.member, {}, row.interface);
+            EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage) << row.member.toStdString();
+            EXPECT_EQ(reply.errorName(), row.error)
+                << row.interface.toStdString() << " " << row.member.toStdString();
+        }
+        // The known ones still work, also without an interface named.
+        EXPECT_EQ(call(host, QStringLiteral("Raise"), {}, QString()).type(),
+                  QDBusMessage::ReplyMessage);
+        EXPECT_EQ(raised, 1);
+    }});
+}
+
+TEST_F(MprisServiceTest, TheRootPropertiesOfferSongListFiles) {
+    harness.runPlayer({[&](Host& host, CPlayerDialog&) {
+        EXPECT_EQ(property(host, QStringLiteral("SupportedUriSchemes"), mpris::kRootInterface),
+                  QStringList{QStringLiteral("file")});
+        EXPECT_EQ(property(host, QStringLiteral("SupportedMimeTypes"), mpris::kRootInterface),
+                  QStringList{QStringLiteral("application/x-sorvanti-uta")});
+    }});
+}
+
+TEST(MprisFileUri, NamesAreCarriedAsTheirBytes) {
+    // "曲/リスト.uta" in CP932, which is not UTF-8, and a name with characters a URI reserves.
+    const std::string cp932 = "/tmp/\x8b\xc8/\x83\x8a\x83\x58\x83\x67.uta";
+    const std::string reserved = "/tmp/a b#c?d%e;f.uta";
+    for (const auto& path : {cp932, reserved, std::string("/tmp/\xe3\x81\x86\xe3\x81\x9f.uta")}) {
+        QString uri = mpris::fileUri(path);
+        EXPECT_TRUE(uri.startsWith(QStringLiteral("file:///tmp/"))) << uri.toStdString();
+        QString why;
+        EXPECT_EQ(mpris::pathOfFileUri(uri, why), path) << why.toStdString();
+    }
+    EXPECT_EQ(mpris::fileUri(cp932), QStringLiteral("file:///tmp/%8B%C8/%83%8A%83X%83g.uta"));
+    // What other programs send: raw UTF-8, and localhost.
+    QString why;
+    EXPECT_EQ(mpris::pathOfFileUri(QStringLiteral("file://localhost/tmp/うた.uta"), why),
+              "/tmp/\xe3\x81\x86\xe3\x81\x9f.uta");
+    struct Refused {
+        const char* uri;
+        const char* why;
+    };
+    for (const auto& [uri, reason] : {
+             Refused{"http://example.org/a.uta", "http"},
+             Refused{"file://elsewhere/tmp/a.uta", "another host"},
+             Refused{"file:///tmp/a.uta?x=1", "query"},
+             Refused{"file:///tmp/a.uta#top", "query or fragment"},
+             Refused{"file:///tmp/a%00b.uta", "NUL"},
+             Refused{"a.uta", "only file://"},
+             Refused{"", "only file://"},
+         }) {
+        QString refused;
+        EXPECT_EQ(mpris::pathOfFileUri(QString::fromUtf8(uri), refused), std::nullopt) << uri;
+        EXPECT_TRUE(refused.contains(QString::fromUtf8(reason)))
+            << uri << ": " << refused.toStdString();
+    }
+}
+
+// OpenUri is the open button "他の utaファイル" with the file given: a song list, by its exact
+// bytes, only while the button is enabled; anything else is refused with a D-Bus error.
+TEST_F(MprisServiceTest, OpenUriOpensASongListAsTheOpenButtonWould) {
+    // A folder and a list named in CP932, as copied from a Windows disk.
+    const std::string folderName = "\x8b\xc8";                   // 曲
+    const std::string listName = "\x83\x8a\x83\x58\x83\x67.uta"; // リスト.uta
+    fs::create_directory(directory.path() / folderName);
+    directory.write(folderName + "/" + listName, testing_support::record(1, "c.mid", 30));
+    directory.write(folderName + "/c.mid", "");
+    const std::string list = (directory.path() / folderName / listName).string();
+    std::vector<std::string> given;
+    harness.runPlayer({[&](Host& host, CPlayerDialog&) {
+        openList = [&](const std::string& path) {
+            given.push_back(path);
+            if (!host.isEnabled(1017))
+                return false;
+            host.openArgument(path);
+            return true;
+        };
+        host.click(1008);
+        host.click(1001); // playing song 1 of uta.uta
+        takeCommands();
+
+        auto reply = call(host, QStringLiteral("OpenUri"), {mpris::fileUri(list)});
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_THAT(given, ElementsAre(list));
+        EXPECT_THAT(takeCommands(), ElementsAre(kStop, kClose, kStop, kClose,
+                                                "open c.mid type sequencer alias WaveFile",
+                                                "seek WaveFile to 0", kPlay));
+        EXPECT_EQ(fs::current_path(), directory.path() / folderName);
+        EXPECT_EQ(metadata(host).value(QStringLiteral("xesam:title")), QStringLiteral("c.mid"));
+
+        struct Case {
+            QString uri;
+            QString error;
+        };
+        const QString notSupported = QStringLiteral("org.freedesktop.DBus.Error.NotSupported");
+        const Case cases[] = {
+            {QStringLiteral("http://example.org/list.uta"), notSupported},
+            {mpris::fileUri((directory.path() / "a.wav").string()), notSupported},
+            {QStringLiteral("list.uta"), notSupported},
+        };
+        for (const auto& row : cases) {
+            auto refused = call(host, QStringLiteral("OpenUri"), {row.uri});
+            EXPECT_EQ(refused.errorName(), row.error) << row.uri.toStdString();
+        }
+        auto wrongType = call(host, QStringLiteral("OpenUri"), {qlong(1)});
+        EXPECT_EQ(wrongType.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+
+        // Paused, "他の utaファイル" is disabled: refused at once, the window never asked.
+        call(host, QStringLiteral("Pause"));
+        takeCommands();
+        given.clear();
+        auto paused = call(host, QStringLiteral("OpenUri"),
+                           {mpris::fileUri((directory.path() / "uta.uta").string())});
+        EXPECT_EQ(paused.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+        EXPECT_THAT(given, IsEmpty());
+        EXPECT_THAT(takeCommands(), IsEmpty());
+    }});
+}
+
+// While the window's thread cannot take calls (it waits for the list's editor), the calls are
+// still answered at once: a few wait for the window, repeats of the same request count once, and
+// the rest are refused. The window then gets only what waited.
+TEST_F(MprisServiceTest, CallsTheWindowCannotTakeWaitInASmallQueue) {
+    harness.runPlayer({[&](Host& host, CPlayerDialog&) {
+        host.click(1008);
+        host.click(1001);
+        takeCommands();
+        // From here on the test's thread, the window's, takes no events until the end. The calls
+        // come from a thread of the test's own, one after another, each waiting for its answer.
+        auto message = [&](const QString& member, const QVariantList& arguments = {},
+                           const QString& interface = mpris::kPlayerInterface) {
+            auto made = QDBusMessage::createMethodCall(service.busName(), mpris::kObjectPath,
+                                                       interface, member);
+            made.setArguments(arguments);
+            return made;
+        };
+        struct Tally {
+            int answered = 0;
+            int refusedAsFull = 0;
+            int otherwise = 0;
+        };
+        auto callAll = [&](const std::vector<QDBusMessage>& messages) {
+            Tally tally;
+            std::thread caller([&] {
+                for (const auto& made : messages) {
+                    auto reply = clientConnection->call(made, QDBus::Block, 20'000);
+                    if (reply.type() == QDBusMessage::ReplyMessage)
+                        ++tally.answered;
+                    else if (reply.errorName() ==
+                             QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded"))
+                        ++tally.refusedAsFull;
+                    else
+                        ++tally.otherwise;
+                }
+            });
+            caller.join();
+            return tally;
+        };
+
+        std::vector<QDBusMessage> repeats;
+        for (int i = 0; i < 200; ++i) {
+            repeats.push_back(message(QStringLiteral("Pause")));
+            repeats.push_back(message(QStringLiteral("Raise"), {}, mpris::kRootInterface));
+        }
+        auto repeated = callAll(repeats);
+        EXPECT_EQ(repeated.answered, 400);
+        // Pause, Raise, Pause: a Pause right behind a Pause, and any second Raise, add nothing.
+        EXPECT_EQ(service.waitingRequests(), 3u);
+
+        constexpr int kFlood = 3000;
+        auto flooded = callAll(
+            std::vector<QDBusMessage>(kFlood, message(QStringLiteral("Seek"), {qlong(1'000'000)})));
+        const int room = static_cast<int>(mpris::kWaitingRequestLimit) - 3;
+        EXPECT_EQ(flooded.answered, room);
+        EXPECT_EQ(flooded.refusedAsFull, kFlood - room);
+        EXPECT_EQ(flooded.otherwise, 0);
+        EXPECT_EQ(service.waitingRequests(), mpris::kWaitingRequestLimit);
+        // Reading the properties never waits for the window.
+        bool readPlaying = false;
+        std::thread reader([&] {
+            auto reply = clientConnection->call(
+                message(QStringLiteral("Get"),
+                        {mpris::kPlayerInterface, QStringLiteral("PlaybackStatus")},
+                        QStringLiteral("org.freedesktop.DBus.Properties")),
+                QDBus::Block, 20'000);
+            readPlaying = reply.arguments().value(0).value<QDBusVariant>().variant() ==
+                          QStringLiteral("Playing");
+        });
+        reader.join();
+        EXPECT_TRUE(readPlaying);
+
+        // The window is back: it takes what waited, in order, and has room again.
+        QCoreApplication::processEvents();
+        host.processPending();
+        EXPECT_EQ(service.waitingRequests(), 0u);
+        EXPECT_EQ(raised, 1);
+        auto commands = takeCommands();
+        ASSERT_FALSE(commands.empty());
+        EXPECT_EQ(commands.front(), "pause WaveFile");
+        EXPECT_EQ(call(host, QStringLiteral("Play")).type(), QDBusMessage::ReplyMessage);
+        EXPECT_THAT(takeCommands(), ElementsAre("resume WaveFile"));
     }});
 }
 

@@ -3,12 +3,12 @@
 
 #include "ui/Message.h"
 
+#include <QByteArray>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -186,10 +186,15 @@ std::optional<std::string> DialogWindow::takenFile(const QDropEvent& event) cons
     if (!carried || !carried->hasUrls() || carried->urls().size() != 1)
         return std::nullopt;
     const QUrl url = carried->urls().constFirst();
-    if (!url.isLocalFile())
+    // A file on another host is none of ours.
+    if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == QStringLiteral("localhost")))
         return std::nullopt;
-    // File names are bytes on this system: the ones the file system knows.
-    std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
+    // File names are bytes on this system: the URL carries them percent-encoded, also those
+    // that are not UTF-8 (a CP932 name), which a conversion to text would lose.
+    QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (!bytes.startsWith('/') || bytes.contains('\0'))
+        return std::nullopt;
+    std::string path = bytes.toStdString();
     if (!m_events.takesDroppedFile(path))
         return std::nullopt;
     return path;

@@ -9,6 +9,7 @@
 #include "ui/qt/TrackbarWidget.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -533,6 +534,15 @@ void QtDialogHost::openArgument(const std::string& path) {
     QTimer::singleShot(0, m_window.get(), [this, path] {
         m_manager.fileGiven(path, DialogManager::GivenBy::CommandLine);
     });
+}
+
+bool QtDialogHost::offerList(const std::string& path) {
+    // A box or another dialog over the window: its buttons cannot be pressed now.
+    if (m_ended || QApplication::activeModalWidget() ||
+        !m_manager.acceptsFile(path, DialogManager::GivenBy::CommandLine))
+        return false;
+    openArgument(path);
+    return true;
 }
 
 void QtDialogHost::paintRequested() {

@@ -88,6 +88,9 @@ public:
     void chooseFromWindowMenu(unsigned commandId) { windowMenuChosen(commandId); }
     // A timer run by the window system's tracer falls due (see QtWindowSystem::Tracer).
     void fireTimer(unsigned timerId);
+    // A list handed over while the program runs (by another start of it): taken like the one the
+    // program was started with, but only while the open button is enabled now; false otherwise.
+    bool offerList(const std::string& path);
 
     // What tests and tools look at.
     DialogWindow& window() const { return *m_window; }
