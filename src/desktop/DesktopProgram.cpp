@@ -245,7 +245,7 @@ int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
         std::cerr << "sorvanti: ignoring argument " << lists[index] << "\n";
     ui::setApplicationName(std::filesystem::path(argv[0]).filename().string());
     // One player per session: a list goes to the one already running.
-    if (!lists.empty() && !arguments.newInstance) {
+    if (!lists.empty() && !early.newInstance) {
         std::string why;
         switch (handToRunningPlayer(lists.front(), why)) {
         case HandOver::NoPlayer:

@@ -101,7 +101,8 @@ MciError MciInterpreter::open(const MciCommand& command, std::string&,
     auto resolution = os::resolveSongName(command.device, workingFolder());
     const auto& path = resolution.path;
     if (!path) {
-        SongOpenFailure failure{command.device, {command.device}, unresolvedReason(command.device)};
+        SongOpenFailure failure{
+            command.device, {command.device}, unresolvedReason(command.device), {}};
         // A drive or a network share found nowhere: the user can map it.
         if (resolution.windowsName) {
             failure.tried.insert(failure.tried.end(), resolution.tried.begin(),
@@ -115,8 +116,10 @@ MciError MciInterpreter::open(const MciCommand& command, std::string&,
     // Without a synthesizer the SoundFont's problem is told once for every MIDI song, where the
     // SoundFont is looked for.
     if (opened.error != decode::OpenError::None && opened.error != decode::OpenError::NoSynthesizer)
-        reportSongOpenFailure(
-            {command.device, {*path}, opened.detail.empty() ? "unknown format" : opened.detail});
+        reportSongOpenFailure({command.device,
+                               {*path},
+                               opened.detail.empty() ? "unknown format" : opened.detail,
+                               {}});
     switch (opened.error) {
     case decode::OpenError::None:
         break;

@@ -4,6 +4,9 @@
 #include "mm/decode/MediaProbe.h"
 #include "mm/decode/SynthPool.h"
 #include "mm/mci/MediaOpener.h"
+#include "os/RegularFile.h"
+
+#include <unistd.h>
 
 namespace mm::mci {
 namespace {
@@ -20,6 +23,17 @@ const char* deviceName(DeviceType type) {
     return "";
 }
 
+// What the file's first bytes say it is; Unknown when it cannot be opened (the open that follows
+// says why).
+decode::MediaKind kindOf(const std::string& path) {
+    int fd = os::openRegularFileForReading(path);
+    if (fd < 0)
+        return decode::MediaKind::Unknown;
+    auto kind = decode::probeMedia(fd);
+    ::close(fd);
+    return kind;
+}
+
 // The library openMedia hands the file to.
 const char* decoderName(DeviceType type, const std::string& path) {
     switch (type) {
@@ -30,7 +44,7 @@ const char* decoderName(DeviceType type, const std::string& path) {
     case DeviceType::MpegVideo:
         break;
     }
-    return decode::probeMedia(path) == decode::MediaKind::Mpeg ? "libmpg123" : "libsndfile";
+    return kindOf(path) == decode::MediaKind::Mpeg ? "libmpg123" : "libsndfile";
 }
 
 } // namespace
@@ -44,12 +58,13 @@ SongProbe probeSong(const std::string& path, const std::string& deviceType, int 
             probe.problem = "no device type " + deviceType;
             return probe;
         }
-    } else {
-        type = deviceTypeForContent(path);
     }
-    probe.device = deviceName(*type);
-    probe.decoder = decoderName(*type, path);
-    auto opened = openMedia(*type, path, rate);
+    // Without a type given, the open takes it from the file's content.
+    auto opened = openMedia(type, path, rate);
+    if (type) {
+        probe.device = deviceName(*type);
+        probe.decoder = decoderName(*type, path);
+    }
     switch (opened.error) {
     case decode::OpenError::None:
         break;

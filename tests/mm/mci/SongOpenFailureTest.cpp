@@ -20,11 +20,17 @@ namespace fs = std::filesystem;
 TEST(SongOpenFailure, IsOneLineWithTheNameAsGivenEveryFileTriedAndTheReason) {
     using mm::mci::songOpenFailureLine;
     EXPECT_EQ(songOpenFailureLine(
-                  {"Ongaku\\Yoru.MID", {"Ongaku\\Yoru.MID", "ongaku/yoru.mid"}, "not found"}),
+                  {"Ongaku\\Yoru.MID", {"Ongaku\\Yoru.MID", "ongaku/yoru.mid"}, "not found", {}}),
               "sorvanti: song Ongaku\\Yoru.MID: not found (tried Ongaku\\Yoru.MID, "
               "ongaku/yoru.mid)\n");
-    EXPECT_EQ(songOpenFailureLine({"a.wav", {}, "not a regular file"}),
+    EXPECT_EQ(songOpenFailureLine({"a.wav", {}, "not a regular file", {}}),
               "sorvanti: song a.wav: not a regular file\n");
+    EXPECT_EQ(songOpenFailureLine({"C:\\a.wav",
+                                   {"C:\\a.wav", "/m/a.wav"},
+                                   "not found",
+                                   "map the drive in ~/.config/sorvanti/drives"}),
+              "sorvanti: song C:\\a.wav: not found (tried C:\\a.wav, /m/a.wav); map the drive "
+              "in ~/.config/sorvanti/drives\n");
 }
 
 // A format 0 MIDI file of one track of `events` program changes in running status.
