@@ -22,7 +22,7 @@ namespace mm {
 // The layout of SoundModuleEntry and SoundHost and the meaning of their members. Raise it with
 // every change to either: a module of another number is refused before anything else of its
 // entry is read.
-inline constexpr std::uint32_t kSoundModuleAbi = 2;
+inline constexpr std::uint32_t kSoundModuleAbi = 3;
 
 // What the module's one exported symbol holds.
 struct SoundModuleEntry {
@@ -31,7 +31,8 @@ struct SoundModuleEntry {
     // The program's version the module was built with: a module of another build is refused.
     const char* version;
     // Makes the MCI service on the output SORVANTI_AUDIO_SINK names (falling back to the silent
-    // sink when there is no device) and starts loading the SoundFont in the background. Nothing,
+    // sink when there is no device); it loads the SoundFont in the background once a list with a
+    // MIDI song is loaded (MciService::expectSongs). Nothing,
     // with the reason in `error`, when it cannot. The caller owns the service and deletes it; the
     // host table outlives it.
     MciService* (*createMciService)(const SoundHost& host, std::string& error);
