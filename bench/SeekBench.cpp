@@ -85,21 +85,45 @@ void BM_SeekMp3Vbr(benchmark::State& state) {
     seekLoop(state, Media::Mp3Vbr60, "mpegvideo");
 }
 
-// The first exact seek after opening a 10-minute MP3, to 8:00: our buffered reader beside
-// libmpg123 reading the file itself.
+// The first exact seek after opening a 10-minute MP3, to 8:00, and the first block after it: our
+// decoder beside a bare libmpg123 handle on the same buffered reader.
+constexpr std::size_t kFirstBlock = 1024;
+
 void BM_OpenSeekLongMp3(benchmark::State& state) {
     const auto& path = mediaPath(Media::Mp3Long);
+    std::vector<float> block(2 * kFirstBlock);
     for (auto _ : state) {
         auto opened = mm::decode::Mpg123Decoder::open(path);
         benchmark::DoNotOptimize(opened.decoder->seek(480LL * 44100));
+        benchmark::DoNotOptimize(opened.decoder->read(block.data(), kFirstBlock));
     }
 }
 
 void BM_BareOpenSeekLongMp3(benchmark::State& state) {
     const auto& path = mediaPath(Media::Mp3Long);
+    std::vector<float> block(2 * kFirstBlock);
     for (auto _ : state) {
         mpg123_handle* handle = openBareMpg123(path);
         benchmark::DoNotOptimize(mpg123_seek(handle, 480L * 44100, SEEK_SET));
+        size_t done = 0;
+        mpg123_read(handle, block.data(), block.size() * sizeof(float), &done);
+        benchmark::DoNotOptimize(done);
+        closeBareMpg123(handle);
+    }
+}
+
+// The bare handle counting every frame first, as the decoder did for every MP3 before it took the
+// length from a matching header: what the header saves.
+void BM_BareCountOpenSeekLongMp3(benchmark::State& state) {
+    const auto& path = mediaPath(Media::Mp3Long);
+    std::vector<float> block(2 * kFirstBlock);
+    for (auto _ : state) {
+        mpg123_handle* handle = openBareMpg123(path);
+        benchmark::DoNotOptimize(mpg123_scan(handle));
+        benchmark::DoNotOptimize(mpg123_seek(handle, 480L * 44100, SEEK_SET));
+        size_t done = 0;
+        mpg123_read(handle, block.data(), block.size() * sizeof(float), &done);
+        benchmark::DoNotOptimize(done);
         closeBareMpg123(handle);
     }
 }
@@ -111,5 +135,6 @@ BENCHMARK(BM_SeekMp3Cbr)->Iterations(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SeekMp3Vbr)->Iterations(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenSeekLongMp3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareOpenSeekLongMp3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareCountOpenSeekLongMp3)->Unit(benchmark::kMillisecond);
 
 } // namespace bench

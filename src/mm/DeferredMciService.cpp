@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <ostream>
 
 namespace mm {
@@ -29,6 +30,7 @@ struct DeferredMciService::Shared {
     State state = State::NotStarted;
     bool abandoned = false;
     std::unique_ptr<MciService> service; // set once when the load ends; never changes after
+    std::optional<std::vector<std::string>> expected; // songs told before the service was made
 
     void load();
 };
@@ -56,6 +58,10 @@ void DeferredMciService::Shared::load() {
     }
     service = std::move(made);
     state = service ? State::Ready : State::Failed;
+    // Under the lock, so that songs told meanwhile come after these; it only starts work.
+    if (service && expected)
+        service->expectSongs(*expected);
+    expected.reset();
     loaded.notify_all();
 }
 
@@ -115,6 +121,21 @@ MciError DeferredMciService::open(std::string_view command, const ui::WindowRef&
     if (!service)
         return MCIERR_CANNOT_LOAD_DRIVER;
     return service->sendString(command, callback);
+}
+
+void DeferredMciService::expectSongs(const std::vector<std::string>& names) {
+    std::lock_guard lock(m_shared->mutex);
+    switch (m_shared->state) {
+    case Shared::State::NotStarted:
+    case Shared::State::Loading:
+        m_shared->expected = names;
+        break;
+    case Shared::State::Ready:
+        m_shared->service->expectSongs(names);
+        break;
+    case Shared::State::Failed:
+        break;
+    }
 }
 
 MciError DeferredMciService::sendString(std::string_view command, const ui::WindowRef& callback) {

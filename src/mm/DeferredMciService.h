@@ -47,6 +47,9 @@ public:
     void startLoading();
     // UI thread. Forwards the command once the service is made; before that, see above.
     MciError sendString(std::string_view command, const ui::WindowRef& callback) override;
+    // UI thread. Forwarded at once when the service is made; before that, kept (the latest only)
+    // and handed to the service by the loader as soon as it is made. Does not start the load.
+    void expectSongs(const std::vector<std::string>& names) override;
 
 private:
     struct Shared;

@@ -32,6 +32,11 @@ MciError mciSendString(std::string_view command, const ui::WindowRef& callback) 
     return g_mci->sendString(command, callback);
 }
 
+void mciExpectSongs(const std::vector<std::string>& names) {
+    if (g_mci)
+        g_mci->expectSongs(names);
+}
+
 // Only device 0 exists.
 MmResult waveOutGetVolume(unsigned device, std::uint32_t* packed) {
     if (!g_volume)

@@ -5,7 +5,9 @@
 #include "ui/MessagePort.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // The multimedia services the player calls: MCI command strings and the wave-out volume of device
 // 0. The player reaches them through the free functions at the bottom; start-up, a test or a tool
@@ -21,6 +23,10 @@ public:
     // UI thread. Runs one command string; returns 0 or an MCI error number. A play with notify
     // posts MM_MCINOTIFY to callback (from any thread) when it ends or is cut short.
     virtual MciError sendString(std::string_view command, const ui::WindowRef& callback) = 0;
+    // UI thread, and returns at once. The songs of the list just loaded, named as their opens
+    // will name them: the service may get ready in the background for what they need (MIDI songs
+    // need the SoundFont) and let go of what none of them needs. Nothing by default.
+    virtual void expectSongs(const std::vector<std::string>& names) { (void)names; }
 };
 
 class WaveOutVolume {
@@ -37,6 +43,9 @@ void setMultimediaServices(MciService* mci, WaveOutVolume* volume);
 
 // With no service installed, each of these ends the program with a line on stderr that says so.
 MciError mciSendString(std::string_view command, const ui::WindowRef& callback = nullptr);
+// Tells the MCI service the songs of the list just loaded (see MciService::expectSongs); nothing
+// without a service, since preparing is never needed for playing.
+void mciExpectSongs(const std::vector<std::string>& names);
 MmResult waveOutGetVolume(unsigned device, std::uint32_t* packed);
 MmResult waveOutSetVolume(unsigned device, std::uint32_t packed);
 

@@ -33,9 +33,9 @@ struct SoundModuleEntry {
     // The program's version the module was built with: a module of another build is refused.
     const char* version;
     // Makes the MCI service on the output SORVANTI_AUDIO_SINK names (falling back to the silent
-    // sink when there is no device) and starts loading the SoundFont in the background. Nothing,
-    // with the reason in `error`, when it cannot. The caller owns the service and deletes it; the
-    // host table outlives it.
+    // sink when there is no device); it loads the SoundFont in the background once a list with a
+    // MIDI song is loaded (MciService::expectSongs). Nothing, with the reason in `error`, when it
+    // cannot. The caller owns the service and deletes it; the host table outlives it.
     MciService* (*createMciService)(const SoundHost& host, std::string& error);
     // Opens the file at `path` as an open of the given device type ("waveaudio", "mpegvideo",
     // "sequencer", or "" for the type the file's content asks for) would, and says into `probe`

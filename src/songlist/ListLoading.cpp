@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialog/PlayerDialog.h"
+#include "mm/MultimediaServices.h"
 #include "playback/PlaybackConstants.h"
+#include "playback/SongTable.h"
 #include "songlist/SongInfoReader.h"
 #include "songlist/SongNameFit.h"
 
@@ -8,6 +10,7 @@
 #include <iostream>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,6 +64,13 @@ void CPlayerDialog::LoadSongList() {
         std::cerr << "sorvanti: " << m_strListFile << ": " << reader.failureReason() << "\n";
         messageBox("UTAファイルが開けません。", "エラー");
     }
+
+    // The sound service gets ready for these songs in the background (the SoundFont for MIDI).
+    std::vector<std::string> names;
+    for (int song = 1; song <= kMaxSongs; ++song)
+        if (playback::hasSong(m_songs, song))
+            names.push_back(playback::songName(m_songs, song));
+    mm::mciExpectSongs(names);
 
     m_sliderSeek.setRangeMin(1, ui::Redraw::No);
     std::int64_t sum = 0;

@@ -134,6 +134,23 @@ TEST_F(ListLoading, ShorterListReplacesLongerOne) {
     }});
 }
 
+// Each load tells the sound the songs of the list now loaded (none for an empty list), so that it
+// gets ready for them, or lets go of what they do not need, ahead of playing.
+TEST_F(ListLoading, TellsTheSoundTheSongsOfTheListLoaded) {
+    auto ten = directory.write("ten.uta", numberedList(10));
+    auto three = directory.write("three.uta", record(1, "x.wav", 7) + record(2, "y.mp3", 8) +
+                                                  record(3, "z.mid", 9));
+    harness.runPlayer({[&](Host& host, CPlayerDialog&) {
+        chooseList(host, ten);
+        EXPECT_EQ(harness.mci.expectedSongs().size(), 10u);
+        chooseList(host, three);
+        EXPECT_EQ(harness.mci.expectedSongs(),
+                  (std::vector<std::string>{"x.wav", "y.mp3", "z.mid"}));
+        chooseList(host, directory.write("empty.uta", ""));
+        EXPECT_TRUE(harness.mci.expectedSongs().empty());
+    }});
+}
+
 TEST_F(ListLoading, KeepsAtMost49Records) {
     for (int records : {49, 50}) {
         SCOPED_TRACE(records);

@@ -76,21 +76,32 @@ void PacedRenderer::run() {
             continue;
         }
         auto target = static_cast<std::int64_t>(playing ? m_timing.capacity : m_timing.idleFill);
-        std::int64_t excess = queued + static_cast<std::int64_t>(m_timing.period) - target;
+        // While playing, the queue is topped up to the full capacity once it is half empty, not a
+        // block at a time: one wake-up per half buffer instead of one per block.
+        const std::int64_t refillBelow =
+            playing ? std::max(target / 2, periodFrames) : target - periodFrames;
+        std::int64_t excess = queued - refillBelow;
         if (excess > 0) {
             auto wait = std::clamp(framesToTime(excess), std::chrono::microseconds(200),
-                                   framesToTime(static_cast<std::int64_t>(m_timing.period)));
+                                   framesToTime(std::max(target - refillBelow, periodFrames)));
             if (playing)
                 std::this_thread::sleep_for(wait);
             else
                 m_source.waitForSound(Clock::now() + wait);
             continue;
         }
-        auto result = m_source.render(block.data(), m_timing.period);
-        m_device.write(block.data(), result.frames);
-        rendered += static_cast<std::int64_t>(result.frames);
-        if (result.songEnded)
-            holdUntil = rendered - static_cast<std::int64_t>(m_timing.holdMargin);
+        do {
+            auto result = m_source.render(block.data(), m_timing.period);
+            m_device.write(block.data(), result.frames);
+            rendered += static_cast<std::int64_t>(result.frames);
+            queued += static_cast<std::int64_t>(result.frames);
+            if (result.songEnded) {
+                holdUntil = rendered - static_cast<std::int64_t>(m_timing.holdMargin);
+                break;
+            }
+            if (result.frames == 0)
+                break;
+        } while (queued + periodFrames <= target && !m_stopping.load());
     }
 }
 

@@ -11,7 +11,8 @@
 namespace mm::audio {
 
 // The thread that keeps a device's buffer filled from the engine, for sinks that play in real
-// time. While something plays it keeps up to `capacity` frames queued. When nothing plays and all
+// time. While something plays it keeps up to `capacity` frames queued, topping the queue up to
+// that once it is half empty (one wake-up per half buffer). When nothing plays and all
 // has gone out, a device that can sleep is put to sleep (and released after a while) and the thread
 // waits for the next play without waking; any other device gets a little silence queued. When a
 // song ends it posts the completion shortly before the device reaches the song's last frame and

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mm/decode/Mpg123Decoder.h"
 
+#include "mm/decode/Mp3InfoHeader.h"
+
 #include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <mpg123.h>
 #include <mutex>
@@ -66,19 +69,33 @@ OpenedDecoder Mpg123Decoder::open(int fd) {
         return {nullptr, OpenError::Unreadable, "no MPEG audio frames"};
     decoder->m_rate = static_cast<int>(rate);
 
-    // Count the frames of every file. libmpg123 calls its length accurate as soon as the file is
-    // open, yet without a Xing/LAME header that length is the first frame's size times the file's
-    // (short for VBR), and a header counts only the frames of the file it was written for (two
-    // files joined, a header of another rate). Through the buffered reader a scan of a ten-minute
-    // file takes a few milliseconds.
-    if (mpg123_scan(handle) != MPG123_OK)
-        return {nullptr, OpenError::Unreadable, mpg123_strerror(handle)};
-    off_t length = mpg123_length(handle);
+    // The length. libmpg123 calls its length accurate as soon as the file is open, yet without a
+    // Xing/LAME header that length is the first frame's size times the file's (short for VBR), and
+    // a header counts only the frames of the file it was written for (two files joined, a header
+    // of another file). A header that matches the file as it stands gives the length at once;
+    // every other file has its frames counted, which through the buffered reader takes a few
+    // milliseconds for ten minutes.
+    off_t length = 0;
+    if (auto header = readMatchingInfoHeader(fd); header && header->rate == rate) {
+        // What libmpg123 made of the same header: its frames less the encoder's delay and
+        // padding (12 bits each at most).
+        const std::int64_t counted = header->frames * header->samplesPerFrame;
+        const off_t told = mpg123_length(handle);
+        if (told > 0 && told <= counted && counted - told < 2 * 4096) {
+            length = told;
+            decoder->m_lengthFromHeader = true;
+        }
+    }
+    if (!decoder->m_lengthFromHeader) {
+        if (mpg123_scan(handle) != MPG123_OK)
+            return {nullptr, OpenError::Unreadable, mpg123_strerror(handle)};
+        length = mpg123_length(handle);
+        if (length > 0 && mpg123_seek(handle, 0, SEEK_SET) < 0)
+            return {nullptr, OpenError::Unreadable, mpg123_strerror(handle)};
+    }
     if (length <= 0)
         return {nullptr, OpenError::Unreadable, "no MPEG audio frames"};
     decoder->m_length = length;
-    if (mpg123_seek(handle, 0, SEEK_SET) < 0)
-        return {nullptr, OpenError::Unreadable, mpg123_strerror(handle)};
     return {std::move(decoder), OpenError::None, {}};
 }
 
@@ -95,11 +112,18 @@ std::int64_t Mpg123Decoder::seek(std::int64_t frame) {
     if (reached >= 0) {
         m_position = reached;
         m_ended = false;
+    } else if (m_lengthFromHeader) {
+        // Past the frames that damage left: what remains of the length is silence.
+        m_position = frame;
+        m_ended = true;
     }
     return m_position;
 }
 
 std::size_t Mpg123Decoder::read(float* interleaved, std::size_t frames) {
+    if (m_lengthFromHeader)
+        frames = static_cast<std::size_t>(
+            std::clamp<std::int64_t>(m_length - m_position, 0, static_cast<std::int64_t>(frames)));
     auto* out = reinterpret_cast<unsigned char*>(interleaved);
     const std::size_t wanted = frames * 2 * sizeof(float);
     std::size_t filled = 0;
@@ -112,6 +136,12 @@ std::size_t Mpg123Decoder::read(float* interleaved, std::size_t frames) {
         // MPG123_DONE, or an error that a resync could not get past: the stream ends here.
         if (result != MPG123_OK || done == 0)
             m_ended = true;
+    }
+    // The header's length is what plays: frames lost to damage on the way come back as silence at
+    // the end, so that the song ends where its length says.
+    if (m_ended && m_lengthFromHeader && filled < wanted) {
+        std::memset(out + filled, 0, wanted - filled);
+        filled = wanted;
     }
     std::size_t got = filled / (2 * sizeof(float));
     m_position += static_cast<std::int64_t>(got);

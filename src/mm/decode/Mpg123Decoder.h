@@ -34,6 +34,7 @@ private:
     std::int64_t m_length = 0;
     std::int64_t m_position = 0;
     bool m_ended = false;
+    bool m_lengthFromHeader = false; // a matching Xing/VBRI header gave it; no frame was counted
 };
 
 } // namespace mm::decode

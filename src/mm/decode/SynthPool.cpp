@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fluidsynth.h>
 #include <iostream>
+#include <malloc.h>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mm::decode {
@@ -26,9 +30,17 @@ void silenceLibrary() {
     });
 }
 
-// FluidSynth opens the file itself and would block on a FIFO: only a regular file is offered.
+// Whether the SoundFont could be loaded, for what the about box says: looked at without opening
+// it (errno says why not), so that a program playing no MIDI never opens the file at all.
 bool readable(const std::string& path) {
-    return os::isReadableRegularFile(path);
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return false;
+    if (!S_ISREG(status.st_mode)) {
+        errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    return ::access(path.c_str(), R_OK) == 0;
 }
 
 // Where the system's General MIDI SoundFont may lie, in the order they are tried: the name the
@@ -37,20 +49,110 @@ constexpr std::array<const char*, 4> kSystemSoundFonts{
     "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/soundfonts/default.sf2"};
 
-// Why no SoundFont is there: the one the user named and why it cannot be read, or where the
-// system's was looked for and the packages that bring one.
-std::string noSoundFontReason() {
-    const char* configured = std::getenv("SORVANTI_SOUNDFONT");
-    if (configured && *configured && !readable(configured)) {
-        int reason = errno;
-        return "cannot read the SoundFont " + std::string(configured) +
-               " named by SORVANTI_SOUNDFONT: " + std::strerror(reason);
-    }
+std::string notReadable(const std::string& configured, int reason) {
+    return "cannot read the SoundFont " + configured +
+           " named by SORVANTI_SOUNDFONT: " + std::strerror(reason);
+}
+
+std::string noSystemSoundFont() {
     std::string looked;
     for (const char* candidate : kSystemSoundFonts)
         looked += (looked.empty() ? "" : ", ") + std::string(candidate);
     return "no General MIDI SoundFont found (looked for " + looked +
            "; install timgm6mb-soundfont or set SORVANTI_SOUNDFONT)";
+}
+
+// Why no SoundFont is there: the one the user named and why it cannot be read, or where the
+// system's was looked for and the packages that bring one.
+std::string noSoundFontReason() {
+    const char* configured = std::getenv("SORVANTI_SOUNDFONT");
+    if (configured && *configured && !readable(configured))
+        return notReadable(configured, errno);
+    return noSystemSoundFont();
+}
+
+// Opens the SoundFont once, as a regular file only; -1 with the reason in `error` when there is
+// none to read. `path` names it for messages.
+int openSoundFont(std::string& path, std::string& error) {
+    if (const char* configured = std::getenv("SORVANTI_SOUNDFONT"); configured && *configured) {
+        path = configured;
+        int fd = os::openRegularFileForReading(path);
+        if (fd < 0)
+            error = notReadable(path, errno);
+        return fd;
+    }
+    for (const char* candidate : kSystemSoundFonts) {
+        int fd = os::openRegularFileForReading(candidate);
+        if (fd >= 0) {
+            path = candidate;
+            return fd;
+        }
+    }
+    error = noSystemSoundFont();
+    return -1;
+}
+
+// FluidSynth reads the SoundFont through these, from the descriptor opened and checked above: the
+// name it is given only carries the descriptor's number, in the form of the path that leads to
+// the same open file, so that its sample cache tells SoundFonts apart by their file's time.
+constexpr std::string_view kDescriptorPrefix = "/proc/self/fd/";
+
+struct Reading {
+    int fd;
+    off_t at;
+};
+
+void* openDescriptor(const char* name) {
+    std::string_view text(name);
+    if (!text.starts_with(kDescriptorPrefix))
+        return nullptr;
+    text.remove_prefix(kDescriptorPrefix.size());
+    int fd = -1;
+    auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), fd);
+    if (failure != std::errc() || end != text.data() + text.size() || fd < 0)
+        return nullptr;
+    return new Reading{fd, 0};
+}
+
+int readDescriptor(void* buffer, fluid_long_long_t count, void* handle) {
+    auto* reading = static_cast<Reading*>(handle);
+    if (count < 0)
+        return FLUID_FAILED;
+    const auto bytes = static_cast<std::size_t>(count);
+    if (os::readAt(reading->fd, buffer, bytes, reading->at) != bytes)
+        return FLUID_FAILED;
+    reading->at += static_cast<off_t>(bytes);
+    return FLUID_OK;
+}
+
+int seekDescriptor(void* handle, fluid_long_long_t offset, int origin) {
+    auto* reading = static_cast<Reading*>(handle);
+    off_t base = 0;
+    if (origin == SEEK_CUR) {
+        base = reading->at;
+    } else if (origin == SEEK_END) {
+        struct stat status {};
+        if (::fstat(reading->fd, &status) != 0)
+            return FLUID_FAILED;
+        base = status.st_size;
+    } else if (origin != SEEK_SET) {
+        return FLUID_FAILED;
+    }
+    const off_t target = base + static_cast<off_t>(offset);
+    if (target < 0)
+        return FLUID_FAILED;
+    reading->at = target;
+    return FLUID_OK;
+}
+
+fluid_long_long_t tellDescriptor(void* handle) {
+    return static_cast<Reading*>(handle)->at;
+}
+
+// The descriptor itself stays open with the synthesizer.
+int closeDescriptor(void* handle) {
+    delete static_cast<Reading*>(handle);
+    return FLUID_OK;
 }
 
 } // namespace
@@ -61,11 +163,15 @@ SynthPool& SynthPool::instance() {
 }
 
 SynthPool::~SynthPool() {
-    joinPreload();
-    for (auto& idle : m_idle) {
-        delete_fluid_synth(idle.synth);
-        delete_fluid_settings(idle.settings);
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
     }
+    m_wake.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
+    for (auto& idle : m_idle)
+        destroy(idle);
     // Synthesizers still lent out belong to devices that outlive the pool only at process exit.
 }
 
@@ -91,13 +197,13 @@ std::string SynthPool::problem() {
 
 bool SynthPool::create(int rate, Idle& made, std::string& error) {
     silenceLibrary();
-    auto path = soundFontPath();
-    if (!path) {
-        error = noSoundFontReason();
+    std::string path;
+    const int fd = openSoundFont(path, error);
+    if (fd < 0)
         return false;
-    }
     fluid_settings_t* settings = new_fluid_settings();
     if (!settings) {
+        ::close(fd);
         error = "FluidSynth could not start";
         return false;
     }
@@ -106,76 +212,168 @@ bool SynthPool::create(int rate, Idle& made, std::string& error) {
     // Only one thread uses a synthesizer at a time: the engine hands it over.
     fluid_settings_setint(settings, "synth.threadsafe-api", 0);
     fluid_synth_t* synth = new_fluid_synth(settings);
-    if (!synth || fluid_synth_sfload(synth, path->c_str(), 1) == FLUID_FAILED) {
+    bool loaded = false;
+    if (synth) {
+        // Tried before FluidSynth's own loader, which would open the name itself.
+        fluid_sfloader_t* loader = new_fluid_defsfloader(settings);
+        if (loader &&
+            fluid_sfloader_set_callbacks(loader, openDescriptor, readDescriptor, seekDescriptor,
+                                         tellDescriptor, closeDescriptor) == FLUID_OK) {
+            fluid_synth_add_sfloader(synth, loader);
+            const std::string name = std::string(kDescriptorPrefix) + std::to_string(fd);
+            loaded = fluid_synth_sfload(synth, name.c_str(), 1) != FLUID_FAILED;
+        } else if (loader) {
+            delete_fluid_sfloader(loader);
+        }
+    }
+    if (!loaded) {
         if (synth)
             delete_fluid_synth(synth);
         delete_fluid_settings(settings);
-        error = "cannot load the SoundFont " + *path + ": FluidSynth does not understand it";
+        ::close(fd);
+        error = "cannot load the SoundFont " + path + ": FluidSynth does not understand it";
         return false;
     }
-    made = {settings, synth, rate};
+    made = {settings, synth, rate, fd};
     return true;
 }
 
-void SynthPool::joinPreload() {
-    if (m_preload.joinable())
-        m_preload.join();
+void SynthPool::destroy(const Idle& idle) {
+    delete_fluid_synth(idle.synth);
+    delete_fluid_settings(idle.settings);
+    ::close(idle.fd);
 }
 
-void SynthPool::preload(int rate) {
-    std::lock_guard lock(m_mutex);
-    if (m_preload.joinable() || !m_idle.empty() || !m_lent.empty())
-        return;
-    m_preload = std::thread([this, rate] {
-        Idle made{};
-        std::string ignored; // the first real open reports the problem
-        if (create(rate, made, ignored)) {
-            std::lock_guard inner(m_mutex);
-            m_idle.push_back(made);
+void SynthPool::startWorker() {
+    if (!m_worker.joinable())
+        m_worker = std::thread([this] { work(); });
+}
+
+bool SynthPool::ready(int rate) const {
+    auto atRate = [rate](const Idle& idle) { return idle.rate == rate; };
+    return std::any_of(m_idle.begin(), m_idle.end(), atRate) ||
+           std::any_of(m_lent.begin(), m_lent.end(), atRate);
+}
+
+void SynthPool::work() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stopping || !m_requests.empty(); });
+        if (m_stopping)
+            return;
+        Request request = std::move(m_requests.front());
+        m_requests.pop_front();
+        m_working = true;
+        lock.unlock();
+        const bool needed = !request.midiAhead || request.midiAhead();
+        std::vector<Idle> freed;
+        lock.lock();
+        if (needed) {
+            m_keep = true;
+            // A survey keeps one synthesizer at hand; a load for acquire makes one to lend.
+            const bool load = request.midiAhead
+                                  ? !ready(request.rate)
+                                  : std::none_of(m_idle.begin(), m_idle.end(), [&](const Idle& i) {
+                                        return i.rate == request.rate;
+                                    });
+            if (load) {
+                lock.unlock();
+                Idle made{};
+                std::string error;
+                const bool ok = create(request.rate, made, error);
+                lock.lock();
+                if (ok)
+                    m_idle.push_back(made);
+                else
+                    m_lastError = error;
+            }
+        } else {
+            m_keep = false;
+            freed.swap(m_idle);
         }
-    });
+        if (!freed.empty()) {
+            lock.unlock();
+            for (const Idle& idle : freed)
+                destroy(idle);
+            // The samples' memory goes back to the system, not only to the allocator.
+            malloc_trim(0);
+            lock.lock();
+        }
+        m_working = false;
+        if (m_requests.empty())
+            m_done.notify_all();
+    }
+}
+
+void SynthPool::expect(int rate, std::function<bool()> midiAhead) {
+    {
+        std::lock_guard lock(m_mutex);
+        // Only the latest list counts; a load asked for by acquire stays.
+        std::erase_if(m_requests, [](const Request& pending) { return bool(pending.midiAhead); });
+        m_requests.push_back({rate, std::move(midiAhead)});
+        startWorker();
+    }
+    m_wake.notify_all();
+}
+
+void SynthPool::settle() {
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [this] { return !m_working && m_requests.empty(); });
+}
+
+std::size_t SynthPool::loaded() {
+    std::lock_guard lock(m_mutex);
+    return m_idle.size() + m_lent.size();
 }
 
 SynthPool::Lease SynthPool::acquire(int rate, std::string& error) {
-    std::thread loading;
-    {
-        std::lock_guard lock(m_mutex);
-        loading = std::move(m_preload);
-    }
-    if (loading.joinable())
-        loading.join(); // the preload puts its synthesizer among the idle ones
-    Idle chosen{};
-    {
-        std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    bool asked = false;
+    for (;;) {
+        m_done.wait(lock, [this] { return !m_working && m_requests.empty(); });
         auto match = std::find_if(m_idle.begin(), m_idle.end(),
                                   [rate](const Idle& idle) { return idle.rate == rate; });
         if (match != m_idle.end()) {
-            chosen = *match;
+            Idle chosen = *match;
             m_idle.erase(match);
+            m_lent.push_back(chosen);
+            m_keep = true;
+            return Lease(chosen.synth, [this](fluid_synth_t* synth) { giveBack(synth); });
         }
+        if (asked)
+            break;
+        // Loaded on the pool's thread, never on the caller's.
+        m_lastError.clear();
+        m_requests.push_back({rate, {}});
+        startWorker();
+        asked = true;
+        m_wake.notify_all();
     }
-    if (!chosen.synth && !create(rate, chosen, error)) {
-        std::lock_guard lock(m_mutex);
-        // Said once, at the first MIDI song: every later one fails the same way.
-        if (m_problem.empty())
-            std::cerr << "sound: " << error << "; MIDI songs cannot play\n";
-        m_problem = error;
-        return nullptr;
-    }
-    std::lock_guard lock(m_mutex);
-    m_lent.push_back(chosen);
-    return Lease(chosen.synth, [this](fluid_synth_t* synth) { giveBack(synth); });
+    error = m_lastError.empty() ? "the SoundFont could not be loaded" : m_lastError;
+    // Said once, at the first MIDI song: every later one fails the same way.
+    if (m_problem.empty())
+        std::cerr << "sound: " << error << "; MIDI songs cannot play\n";
+    m_problem = error;
+    return nullptr;
 }
 
 void SynthPool::giveBack(fluid_synth_t* synth) {
     fluid_synth_system_reset(synth);
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     auto lent = std::find_if(m_lent.begin(), m_lent.end(),
                              [synth](const Idle& idle) { return idle.synth == synth; });
     if (lent == m_lent.end())
         return;
-    m_idle.push_back(*lent);
+    Idle back = *lent;
     m_lent.erase(lent);
+    if (m_keep) {
+        m_idle.push_back(back);
+        return;
+    }
+    // No MIDI song is ahead any more: the SoundFont goes with it.
+    lock.unlock();
+    destroy(back);
+    malloc_trim(0);
 }
 
 } // namespace mm::decode

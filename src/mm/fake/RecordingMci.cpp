@@ -48,4 +48,10 @@ std::vector<std::string> RecordingMci::commands() const {
     return out;
 }
 
+void RecordingMci::expectSongs(const std::vector<std::string>& names) {
+    m_expected = names;
+    if (m_forward)
+        m_forward->expectSongs(names);
+}
+
 } // namespace mm::fake

@@ -19,6 +19,9 @@ public:
         : m_log(log), m_forward(forward) {}
 
     MciError sendString(std::string_view command, const ui::WindowRef& callback) override;
+    // Kept (and forwarded), not logged: the list's songs told by the last load.
+    void expectSongs(const std::vector<std::string>& names) override;
+    const std::vector<std::string>& expectedSongs() const { return m_expected; }
 
     struct Call {
         std::string command;
@@ -36,6 +39,7 @@ private:
     MciService* m_forward;
     std::vector<Call> m_calls;
     ui::WindowRef m_lastCallback;
+    std::vector<std::string> m_expected;
 };
 
 } // namespace mm::fake

@@ -2,6 +2,7 @@
 #include "mm/mci/MciInterpreter.h"
 
 #include "mm/MultimediaNumbers.h"
+#include "mm/decode/MediaProbe.h"
 #include "mm/decode/SynthPool.h"
 #include "mm/mci/MciParser.h"
 #include "mm/mci/MciVerbTable.h"
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace mm::mci {
 namespace {
@@ -35,6 +37,29 @@ std::string workingFolder() {
     return error ? std::string(".") : folder.string();
 }
 
+// Whether the song opens as MIDI: the player names the device by the name's last three bytes
+// ("mid", any case); a name with none of the three endings gets the device its content asks for.
+// Pool thread: it may open the file, as a regular file only, never blocking.
+bool opensAsMidi(const std::string& name) {
+    auto ends = [&name](std::string_view ending) {
+        return name.size() >= 3 &&
+               equalsIgnoringCase(std::string_view(name).substr(name.size() - 3), ending);
+    };
+    if (ends("mid"))
+        return true;
+    if (ends("wav") || ends("mp3"))
+        return false;
+    auto path = os::resolveFileName(name);
+    if (!path)
+        return false;
+    const int fd = os::openRegularFileForReading(*path);
+    if (fd < 0)
+        return false;
+    const bool midi = decode::probeMedia(fd) == decode::MediaKind::Midi;
+    ::close(fd);
+    return midi;
+}
+
 } // namespace
 
 MciInterpreter::MciInterpreter(std::unique_ptr<audio::AudioSink> sink, const SoundHost& host)
@@ -47,6 +72,14 @@ MciInterpreter::MciInterpreter(std::unique_ptr<audio::AudioSink> sink, const Sou
 void MciInterpreter::reportSoundFont(const std::string& problem) const {
     if (!problem.empty())
         m_host.setSoundFontStatus(("MIDI: " + problem).c_str());
+}
+
+void MciInterpreter::expectSongs(const std::vector<std::string>& names) {
+    // The SoundFont takes tens of milliseconds and megabytes to load: never for a list without
+    // MIDI, and for one with MIDI in the background as soon as the list is there, so that its
+    // MIDI songs start without a gap.
+    decode::SynthPool::instance().expect(
+        m_engine->rate(), [names] { return std::any_of(names.begin(), names.end(), opensAsMidi); });
 }
 
 MciInterpreter::~MciInterpreter() {
@@ -134,10 +167,6 @@ MciError MciInterpreter::open(const MciCommand& command, std::string&,
     unsigned id = freeId();
     m_devices.push_back(
         std::make_unique<MciDevice>(id, name, *type, std::move(opened.decoder), *m_engine));
-    // The SoundFont takes tens of milliseconds and megabytes to load: not at start-up, for a
-    // program that may sit idle or play no MIDI at all, but in the background once songs are
-    // being played, so that a MIDI song later in the list opens at once.
-    decode::SynthPool::instance().preload(m_engine->rate());
     notifyDone(command, callback, id);
     return 0;
 }

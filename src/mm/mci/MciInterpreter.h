@@ -28,6 +28,8 @@ public:
     // The same, with the text that a status command returns.
     MciError sendString(std::string_view command, std::string& returned,
                         const ui::WindowRef& callback);
+    // Any thread: only starts the SoundFont pool's survey of the songs (see SynthPool::expect).
+    void expectSongs(const std::vector<std::string>& names) override;
 
     audio::AudioEngine& engine() { return *m_engine; }
     std::size_t openDevices() const { return m_devices.size(); }

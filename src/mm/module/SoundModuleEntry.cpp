@@ -13,7 +13,7 @@ mm::MciService* createMciService(const mm::SoundHost& host, std::string& error) 
     try {
         auto service = std::make_unique<mm::mci::MciInterpreter>(
             mm::audio::createSink(mm::audio::sinkKindFromEnvironment()), host);
-        // The SoundFont loads in the background once the first song opens (MciInterpreter::open).
+        // The SoundFont loads in the background once a list holds a MIDI song (expectSongs).
         return service.release();
     } catch (const std::exception& failure) {
         error = std::string("the sound output cannot start: ") + failure.what();

@@ -5,7 +5,12 @@
 #include "support/ScopedProcessState.h"
 #include "support/TempDirectory.h"
 
+#include <atomic>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +45,65 @@ TEST(SynthPool, ASoundFontThatIsNoRegularFileIsRefusedWithItsNameAndReason) {
         EXPECT_EQ(error, "cannot read the SoundFont " + row.font.string() +
                              " named by SORVANTI_SOUNDFONT: " + row.reason);
     }
+}
+
+// The SoundFont's name is swapped for a FIFO and back again while synthesizers load: each load
+// either gets the file or refuses the FIFO, and none of them ever blocks.
+TEST(SynthPool, ASoundFontSwappedForAFifoNeverBlocks) {
+    auto system = mm::decode::SynthPool::soundFontPath();
+    if (!system)
+        GTEST_SKIP() << "no General MIDI SoundFont installed";
+    testing_support::TempDirectory folder;
+    const fs::path font = folder.path() / "font.sf2";
+    const fs::path real = folder.path() / "real.sf2";
+    const fs::path staged = folder.path() / "staged";
+    fs::copy_file(*system, real);
+    fs::copy_file(real, font);
+    testing_support::ScopedEnvironmentVariable setting("SORVANTI_SOUNDFONT", font.string());
+    std::atomic<bool> stop{false};
+    std::atomic<int> swaps{0};
+    // Each swap is one rename, so the name always leads to one or the other.
+    std::thread swapper([&] {
+        for (bool fifo = true; !stop; fifo = !fifo) {
+            ::unlink(staged.c_str());
+            if (fifo ? ::mkfifo(staged.c_str(), 0600) != 0
+                     : ::link(real.c_str(), staged.c_str()) != 0)
+                continue;
+            if (std::rename(staged.c_str(), font.c_str()) == 0)
+                ++swaps;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    auto& pool = mm::decode::SynthPool::instance();
+    int loaded = 0;
+    int refused = 0;
+    for (int round = 0; round < 24 && !testing::Test::HasFailure(); ++round) {
+        SCOPED_TRACE(round);
+        // A rate of its own each round, so that every round loads the SoundFont anew.
+        const int rate = kUnusedRate + 1 + round;
+        std::string error;
+        mm::decode::SynthPool::Lease lease;
+        testing::internal::CaptureStderr();
+        const bool returned = testing_support::returnsWithin(
+            std::chrono::seconds(10), font, [&] { lease = pool.acquire(rate, error); });
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(returned);
+        if (lease) {
+            ++loaded;
+        } else {
+            ++refused;
+            EXPECT_EQ(error, "cannot read the SoundFont " + font.string() +
+                                 " named by SORVANTI_SOUNDFONT: Invalid argument");
+        }
+        lease.reset();
+        pool.expect(rate, [] { return false; }); // and freed again
+        pool.settle();
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_GT(swaps.load(), 24);
+    EXPECT_EQ(loaded + refused, 24);
+    EXPECT_EQ(pool.loaded(), 0u);
 }
 
 } // namespace

@@ -412,3 +412,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
+
+namespace {
+
+// The songs of a list loaded before the service is made reach it as soon as it is made (the last
+// list told only), without starting the load; after that they go straight through.
+TEST(DeferredMciService, SongsToldBeforeTheLoadReachTheServiceOnceMade) {
+    Loader loader;
+    std::ostringstream diagnostics;
+    mm::DeferredMciService mci(loader.factory(), diagnostics);
+    mci.expectSongs({"old.mid"});
+    mci.expectSongs({"a.mp3", "b.mid"});
+    EXPECT_EQ(loader.calls(), 0);
+    mci.startLoading();
+    ASSERT_TRUE(loader.waitUntilCalled());
+    loader.release();
+    EXPECT_EQ(mci.sendString("open a.wav alias WaveFile", nullptr), mm::MCIERR_FILE_NOT_FOUND);
+    ASSERT_NE(loader.service, nullptr);
+    EXPECT_THAT(loader.service->expectedSongs(), ElementsAre("a.mp3", "b.mid"));
+    mci.expectSongs({"c.wav"});
+    EXPECT_THAT(loader.service->expectedSongs(), ElementsAre("c.wav"));
+}
+
+} // namespace
