@@ -93,9 +93,12 @@ TEST(EditorEncoding, PlumaOpensTheListInCp932AndSavesATypedLineSo) {
     auto run = [&xdotool](const std::string& words) {
         return std::system((xdotool + words + " >/dev/null 2>&1").c_str()) == 0;
     };
-    ASSERT_TRUE(testing_support::waitUntil(20s, [&] { return run("search --name uta.uta"); }))
-        << "pluma showed no window";
-    ASSERT_TRUE(run("search --name uta.uta windowfocus --sync"));
+    // Named before it is mapped: the focus waits until the window is shown.
+    ASSERT_TRUE(testing_support::waitUntil(20s, [&] {
+        return run("search --onlyvisible --name uta.uta");
+    })) << "pluma showed no window";
+    ASSERT_TRUE(testing_support::waitUntil(
+        10s, [&] { return run("search --onlyvisible --name uta.uta windowfocus --sync"); }));
     // A new last line with a Japanese title, then save.
     ASSERT_TRUE(run("key ctrl+End Return"));
     ASSERT_TRUE(run("type --delay 20 'TITLE: 夏.wav'"));

@@ -20,7 +20,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QUrl>
 #include <filesystem>
@@ -28,27 +27,7 @@
 #include <system_error>
 
 namespace drive {
-namespace {
-
 using ui::qt::TrackbarWidget;
-
-// Where the trackbar's style draws the thumb now, in the trackbar's pixels.
-QRect thumbRect(TrackbarWidget& trackbar) {
-    const auto& state = trackbar.state();
-    QStyleOptionSlider option;
-    option.initFrom(&trackbar);
-    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
-    option.orientation = Qt::Horizontal;
-    option.tickPosition = QSlider::NoTicks;
-    option.minimum = std::min(state.minimum, state.maximum);
-    option.maximum = state.maximum;
-    option.sliderPosition = state.position;
-    option.sliderValue = state.position;
-    return trackbar.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
-                                            &trackbar);
-}
-
-} // namespace
 
 QtWindow::QtWindow(ui::qt::QtWindowSystem& windows, account::EventLog& log)
     : m_windows(windows), m_log(log) {
@@ -239,7 +218,8 @@ void QtWindow::drag(int controlId, int position) {
     auto& trackbar = static_cast<TrackbarWidget&>(widget(controlId));
     // The press on the thumb paints it pressed; then the hand moves it to the position, finer
     // than the pointer's pixels, and it paints again there.
-    m_pointer = trackbar.mapTo(&host().window(), thumbRect(trackbar).center());
+    m_pointer =
+        trackbar.mapTo(&host().window(), trackbar.thumbRect(trackbar.state().position).center());
     QTest::mousePress(windowHandle(), Qt::LeftButton, {}, m_pointer);
     processPending();
     trackbar.moveHeldThumb(position);

@@ -166,6 +166,14 @@ int TrackbarWidget::positionAt(int x) const {
                                            std::max(1, span));
 }
 
+QRect TrackbarWidget::thumbRect(int position) const {
+    QStyleOptionSlider option;
+    initStyleOption(option);
+    option.sliderPosition = position;
+    option.sliderValue = position;
+    return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+}
+
 void TrackbarWidget::moveThumb(int position) {
     setPosition(position, Redraw::Yes);
 }
@@ -176,10 +184,7 @@ void TrackbarWidget::mousePressEvent(QMouseEvent* event) {
         return;
     }
     setFocus(Qt::MouseFocusReason);
-    QStyleOptionSlider option;
-    initStyleOption(option);
-    QRect handle =
-        style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    QRect handle = thumbRect(m_state.position);
     int x = event->position().toPoint().x();
     if (handle.contains(event->position().toPoint())) {
         m_drag = Drag::Thumb;

@@ -42,6 +42,9 @@ public:
     // thumb, moves it to position (kept inside the range) as a step of the drag does, painting.
     // Ignored while the thumb is not held.
     void moveHeldThumb(int position);
+    // Where the style draws the thumb when it stands at position, in the trackbar's pixels: where
+    // a hand (the scripted driver, tests) presses to take hold of it.
+    QRect thumbRect(int position) const;
 
     // When assistive technology hears of the thumb's moves (see TrackbarAccessible).
     void setValueEvents(ValueEvents events) { m_valueEvents = events; }

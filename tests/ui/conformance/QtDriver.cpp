@@ -7,7 +7,6 @@
 
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <algorithm>
 #include <deque>
@@ -50,12 +49,12 @@ public:
 
     void drag(int trackbarId, int position) override {
         auto& trackbar = this->trackbar(trackbarId);
-        QRect thumb = thumbRect(trackbar, trackbar.position());
+        QRect thumb = trackbar.thumbRect(trackbar.position());
         QPoint grab = thumb.center();
         QTest::mousePress(window(), Qt::LeftButton, {}, trackbar.mapTo(&host().window(), grab));
         // The thumb's left edge follows the pointer where it was grabbed; a style may round a
         // pixel either way, which the last moves make up for.
-        int x = thumbRect(trackbar, position).x() + (grab.x() - thumb.x());
+        int x = trackbar.thumbRect(position).x() + (grab.x() - thumb.x());
         for (int attempt = 0; attempt < 8; ++attempt) {
             m_pointer = trackbar.mapTo(&host().window(), QPoint(x, grab.y()));
             QTest::mouseMove(window(), m_pointer);
@@ -96,22 +95,6 @@ private:
     QWindow* window() const { return host().window().windowHandle(); }
     ui::qt::TrackbarWidget& trackbar(int id) const {
         return *static_cast<ui::qt::TrackbarWidget*>(host().controlWidget(id));
-    }
-
-    // Where the trackbar's style draws the thumb at a position, in the trackbar's pixels.
-    static QRect thumbRect(ui::qt::TrackbarWidget& trackbar, int position) {
-        const auto& state = trackbar.state();
-        QStyleOptionSlider option;
-        option.initFrom(&trackbar);
-        option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
-        option.orientation = Qt::Horizontal;
-        option.tickPosition = QSlider::NoTicks;
-        option.minimum = std::min(state.minimum, state.maximum);
-        option.maximum = state.maximum;
-        option.sliderPosition = position;
-        option.sliderValue = position;
-        return trackbar.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
-                                                &trackbar);
     }
 
     mutable qt_testing::QtHarness m_harness; // its accessors are not const
