@@ -8,6 +8,7 @@
 #include "services/Services.h"
 #include "songlist/SongInfoReader.h"
 #include "ui/headless/HeadlessDialogHost.h"
+#include "ui/headless/StepRunner.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,19 +19,14 @@
 
 namespace {
 
-class ClickDefaultListThenQuit : public ui::headless::InputSource {
-public:
-    bool next(ui::headless::HeadlessDialogHost& host) override {
-        if (m_step++ == 0)
-            host.click(1008);
-        else
-            host.press(ui::headless::Key::Escape);
-        return true;
-    }
-
-private:
-    int m_step = 0;
-};
+// Clicks the default list's button once, then presses Escape until the dialog ends.
+bool clickDefaultListThenQuit(ui::headless::HeadlessDialogHost& host, int& step) {
+    if (step++ == 0)
+        host.click(1008);
+    else
+        host.press(ui::headless::Key::Escape);
+    return true;
+}
 
 void writeList(const std::uint8_t* data, std::size_t size) {
     std::ofstream out("uta.uta", std::ios::binary | std::ios::trunc);
@@ -63,11 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Loading a list reaches no files or processes: none is installed, so a run that did would
     // stop loudly instead of copying files or starting an editor.
     services::ScopedServices installed({.windows = &windows, .mci = &mci, .volume = &volume});
-    ClickDefaultListThenQuit input;
-    windows.setInput(&input);
     {
         CPlayerDialog dialog;
-        dialog.doModal();
+        ui::headless::runSteps(windows, dialog,
+                               [step = 0](ui::headless::HeadlessDialogHost& host) mutable {
+                                   return clickDefaultListThenQuit(host, step);
+                               });
         std::int64_t sum = 0;
         for (int slot = 1; slot <= kMaxSongs; ++slot) {
             sum += dialog.m_songs[slot].nSeconds;

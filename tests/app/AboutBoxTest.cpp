@@ -4,8 +4,9 @@
 #include "mm/SoundStatus.h"
 #include "os/FileNameResolution.h"
 #include "res/Resources.h"
-#include "support/DialogHarness.h"
 #include "support/TempDirectory.h"
+#include "support/headless/DialogHarness.h"
+#include "ui/headless/StepRunner.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -54,11 +55,10 @@ TEST(SystemMenu, TheAboutBoxChangesNothingInThePlayer) {
 
 TEST(Application, InitInstanceRunsThePlayerOnceAndReturnsFalse) {
     DialogHarness harness;
-    testing_support::ScriptedInput input([](Host& host) {
+    ui::headless::ScriptedSteps script(harness.windows, [](Host& host) {
         host.press(ui::headless::Key::Escape);
         return true;
     });
-    harness.windows.setInput(&input);
     EXPECT_FALSE(theApp.InitInstance());
     EXPECT_EQ(theApp.m_pMainWnd, nullptr);
     EXPECT_EQ(harness.eventsAfterEnd(), (std::vector<std::string>{R"(mci "stop  WaveFile" -> 0)",

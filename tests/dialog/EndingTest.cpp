@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/DialogHarness.h"
+#include "support/headless/DialogHarness.h"
 
 #include <functional>
 #include <gtest/gtest.h>

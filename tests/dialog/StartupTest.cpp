@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/DialogHarness.h"
+#include "support/headless/DialogHarness.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -90,7 +90,7 @@ TEST_P(BackgroundClick, WritesBothEditsOnlyWhenTheDialogGetsIt) {
     harness.runPlayer({[](Host& host, CPlayerDialog&) {
         host.setText(1003, "before");
         host.setText(1004, "before");
-        host.backgroundClick(GetParam().at);
+        host.clickAt(GetParam().at);
         bool reached = host.text(1003) == " ahoahomann ";
         EXPECT_EQ(reached, GetParam().reachesDialog) << GetParam().what;
         EXPECT_EQ(host.text(1004) == " tasukete ", GetParam().reachesDialog) << GetParam().what;

@@ -5,10 +5,10 @@
 #include "mpris/FileUri.h"
 #include "mpris/MprisProperties.h"
 #include "support/BackgroundProcess.h"
-#include "support/DialogHarness.h"
 #include "support/ScopedProcessState.h"
 #include "support/SongListText.h"
 #include "support/TempDirectory.h"
+#include "support/headless/DialogHarness.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "support/DialogHarness.h"
 #include "support/ScopedProcessState.h"
 #include "support/TempDirectory.h"
+#include "support/headless/DialogHarness.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

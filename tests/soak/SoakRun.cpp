@@ -6,10 +6,10 @@
 #include "mm/mci/MciInterpreter.h"
 #include "soak/ObservedMci.h"
 #include "soak/SoakMedia.h"
-#include "support/DialogHarness.h"
 #include "support/ScopedProcessState.h"
-#include "support/SoundFixture.h"
 #include "support/TempDirectory.h"
+#include "support/headless/DialogHarness.h"
+#include "support/sound/SoundFixture.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/DriveRunner.h"
 #include "support/EditingFixtures.h"
+#include "support/drive/DriveRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/DriveRunner.h"
 #include "support/EditingFixtures.h"
-#include "support/SoundFixture.h"
+#include "support/drive/DriveRunner.h"
+#include "support/sound/SoundFixture.h"
 
 #include <gtest/gtest.h>
 

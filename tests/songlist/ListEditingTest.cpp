@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "account/EventLog.h"
-#include "support/DialogHarness.h"
 #include "support/EditingFixtures.h"
 #include "support/Fifo.h"
+#include "support/headless/DialogHarness.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/DialogHarness.h"
 #include "support/Fifo.h"
 #include "support/ScopedProcessState.h"
 #include "support/SongListText.h"
 #include "support/TempDirectory.h"
+#include "support/headless/DialogHarness.h"
 
 #include <chrono>
 #include <cstdint>

@@ -7,8 +7,8 @@
 // (off screen), against the same files: the Qt window's account is the same once the few lines the
 // README lets differ are set aside (see sameOnBothWindows).
 
-#include "support/DriveRunner.h"
 #include "support/TempDirectory.h"
+#include "support/drive/DriveRunner.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/DriveRunner.h"
 #include "support/SongListText.h"
 #include "support/TempDirectory.h"
+#include "support/drive/DriveRunner.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

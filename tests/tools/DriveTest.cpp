@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/DriveRunner.h"
+#include "support/drive/DriveRunner.h"
 
 #include <algorithm>
 #include <gmock/gmock.h>

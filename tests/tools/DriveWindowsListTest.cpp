@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MediaGenerator.h"
-#include "support/DriveRunner.h"
 #include "support/SongListText.h"
 #include "support/TempDirectory.h"
+#include "support/drive/DriveRunner.h"
 
 #include <filesystem>
 #include <gmock/gmock.h>

@@ -2,7 +2,7 @@
 // The balance trackbars, the "/" button and the ways out of the player, on the headless window
 // system with a recording wave-out device.
 
-#include "support/DialogHarness.h"
+#include "support/headless/DialogHarness.h"
 #include "volume/VolumeWords.h"
 
 #include <algorithm>

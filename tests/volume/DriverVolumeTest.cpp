@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The scripted driver's account shows every packed volume the player writes, with its result.
 
-#include "support/DriveRunner.h"
+#include "support/drive/DriveRunner.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -106,8 +106,8 @@ void sysCommand(ScriptContext& context, const ScriptCommand& command) {
     context.host.sysCommand(static_cast<unsigned>(command.number(0)));
 }
 
-void backgroundClick(ScriptContext& context, const ScriptCommand& command) {
-    context.host.backgroundClick({command.integer(0), command.integer(1)});
+void clickAtPoint(ScriptContext& context, const ScriptCommand& command) {
+    context.host.clickAt({command.integer(0), command.integer(1)});
 }
 
 void paint(ScriptContext& context, const ScriptCommand&) {
@@ -178,7 +178,7 @@ const std::array kVerbs{
     VerbRule{"close", kNothing, closeBox},
     VerbRule{"drop", kPath, drop},
     VerbRule{"syscommand", kCommandNumber, sysCommand},
-    VerbRule{"bgclick", kPoint, backgroundClick},
+    VerbRule{"bgclick", kPoint, clickAtPoint},
     VerbRule{"paint", kNothing, paint},
     VerbRule{"tick", kTimes, tick},
     VerbRule{"notify", kNotification, notify},

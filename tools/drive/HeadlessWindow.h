@@ -28,7 +28,7 @@ public:
     void dropFile(const std::string& path) override { m_host.dropFile(path); }
     void openArgument(const std::string& path) override { m_host.openArgument(path); }
     void sysCommand(unsigned commandId) override { m_host.sysCommand(commandId); }
-    void backgroundClick(ui::Point at) override { m_host.backgroundClick(at); }
+    void clickAt(ui::Point at) override { m_host.clickAt(at); }
     void paintAll() override { m_host.paintAll(); }
     bool tick() override { return m_host.tick(1); }
     void advanceClock(std::chrono::milliseconds duration) override {

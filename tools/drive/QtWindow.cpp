@@ -5,10 +5,10 @@
 #include "account/EventLog.h"
 #include "dialog/PlayerDialog.h"
 #include "ui/qt/ListBoxWidget.h"
-#include "ui/qt/PendingEvents.h"
 #include "ui/qt/QtDialogHost.h"
 #include "ui/qt/QtWindowSystem.h"
 #include "ui/qt/TrackbarWidget.h"
+#include "ui/qt/scripted/PendingEvents.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -164,7 +164,7 @@ bool QtWindow::hasEnded() const {
 }
 
 void QtWindow::processPending() {
-    ui::qt::processPendingEvents();
+    ui::qt::scripted::processPendingEvents();
 }
 
 bool QtWindow::ignoredWhenDisabled(const char* action, int controlId) {
@@ -287,7 +287,7 @@ void QtWindow::sysCommand(unsigned commandId) {
     processPending();
 }
 
-void QtWindow::backgroundClick(ui::Point at) {
+void QtWindow::clickAt(ui::Point at) {
     QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, QPoint(at.x, at.y));
     processPending();
 }

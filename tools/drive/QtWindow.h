@@ -52,7 +52,7 @@ public:
     void dropFile(const std::string& path) override;
     void openArgument(const std::string& path) override;
     void sysCommand(unsigned commandId) override;
-    void backgroundClick(ui::Point at) override;
+    void clickAt(ui::Point at) override;
     void paintAll() override;
     bool tick() override;
     void advanceClock(std::chrono::milliseconds duration) override;

@@ -44,7 +44,8 @@ public:
     // The list the program is started with, as the desktop program takes its argument.
     virtual void openArgument(const std::string& path) = 0;
     virtual void sysCommand(unsigned commandId) = 0;
-    virtual void backgroundClick(ui::Point at) = 0;
+    // A left click at a client pixel: the control there takes it; elsewhere the dialog does.
+    virtual void clickAt(ui::Point at) = 0;
     // Repaints the whole dialog: the dialog and every control paint once.
     virtual void paintAll() = 0;
     // Fires timer 1 once if it runs, at its next due time; returns whether it fired.

@@ -15,6 +15,7 @@
 #include "os/fake/RecordingProcessLauncher.h"
 #include "services/Services.h"
 #include "ui/WindowSystem.h"
+#include "ui/headless/StepRunner.h"
 #include "ui/qt/QtWindowSystem.h"
 #include "ui/qt/scripted/StepRunner.h"
 
@@ -55,22 +56,6 @@ void keepQtNotesOut(QtMsgType type, const QMessageLogContext&, const QString& me
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::cerr << message.toStdString() << "\n";
 }
-
-// The headless backend asks the script for the user's next action from its modal loop.
-class HeadlessInput : public ui::headless::InputSource {
-public:
-    HeadlessInput(drive::DriveScript& script, ui::headless::HeadlessWindowSystem& windows)
-        : m_script(script), m_windows(windows) {}
-
-    bool next(ui::headless::HeadlessDialogHost& host) override {
-        drive::HeadlessWindow window(m_windows, host);
-        return m_script.step(window);
-    }
-
-private:
-    drive::DriveScript& m_script;
-    ui::headless::HeadlessWindowSystem& m_windows;
-};
 
 } // namespace
 
@@ -183,9 +168,12 @@ int main(int argc, char** argv) {
                                     .ranOut = [&](ui::qt::QtDialogHost&) { window.inputEnded(); }});
         theApp.m_pMainWnd = nullptr;
     } else {
+        // The program's instance runs the dialog; the script acts inside its modal loop.
         auto& headless = static_cast<ui::headless::HeadlessWindowSystem&>(*windows);
-        HeadlessInput input(driver, headless);
-        headless.setInput(&input);
+        ui::headless::ScriptedSteps steps(headless, [&](ui::headless::HeadlessDialogHost& host) {
+            drive::HeadlessWindow window(headless, host);
+            return driver.step(window);
+        });
         theApp.InitInstance();
     }
     driver.printFinalAccount();

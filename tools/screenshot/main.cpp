@@ -9,9 +9,9 @@
 #include "mm/fake/RecordingVolume.h"
 #include "os/OsServices.h"
 #include "services/Services.h"
-#include "ui/qt/PendingEvents.h"
 #include "ui/qt/QtDialogHost.h"
 #include "ui/qt/QtWindowSystem.h"
+#include "ui/qt/scripted/PendingEvents.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -46,12 +46,12 @@ int main(int argc, char** argv) {
     {
         CPlayerDialog dialog;
         QTimer::singleShot(0, [&] {
-            ui::qt::processPendingEvents();
+            ui::qt::scripted::processPendingEvents();
             auto* host = windows.mainHost();
             for (int id : clicks) {
                 if (auto* button = qobject_cast<QPushButton*>(host->controlWidget(id)))
                     button->click();
-                ui::qt::processPendingEvents();
+                ui::qt::scripted::processPendingEvents();
             }
             auto& window = host->window();
             QPixmap picture = window.screen()->grabWindow(window.winId());

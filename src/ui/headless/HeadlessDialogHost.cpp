@@ -330,7 +330,7 @@ void HeadlessDialogHost::sysCommand(unsigned commandId) {
     processPending();
 }
 
-void HeadlessDialogHost::backgroundClick(Point at) {
+void HeadlessDialogHost::clickAt(Point at) {
     if (auto id = m_manager.click(at, MK_LBUTTON)) {
         auto kind = control(*id).tmpl->kind;
         if (kind == ControlKind::Button || kind == ControlKind::DefaultButton)

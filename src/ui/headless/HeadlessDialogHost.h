@@ -99,7 +99,7 @@ public:
     void sysCommand(unsigned commandId);
     // A left click at a client point: the control there takes it (a button is clicked, another
     // control gets the focus); elsewhere it is a click on the dialog's background.
-    void backgroundClick(Point at);
+    void clickAt(Point at);
     // Repaints the whole dialog: the dialog and every control paint once.
     void paintAll();
     // Fires timer 1 (or the given timer) once if it runs, at its next due time. Returns whether

@@ -95,6 +95,8 @@ public:
     // What tests and tools look at.
     DialogWindow& window() const { return *m_window; }
     QWidget* controlWidget(int controlId) const;
+    // The control whose widget (or a widget inside it) has the keyboard focus.
+    std::optional<int> focusedControl() const;
     const DialogTemplate& dialogTemplate() const { return m_template; }
     BaseUnits baseUnits() const { return m_baseUnits; }
     bool hasEnded() const { return m_ended; }
@@ -112,7 +114,6 @@ private:
 
     void deliver(const Message& message);
     std::optional<std::string> showFileDialog(const FileDialogRequest& request);
-    std::optional<int> focusedControl() const;
     QWidget* buildControl(const ControlTemplate& control);
     void addSystemEntries();
     template <class Modal>

@@ -5,7 +5,7 @@
 #include "mm/audio/SinkFactory.h"
 #include "mm/decode/SynthPool.h"
 #include "mm/mci/MciInterpreter.h"
-#include "support/SoundFixture.h"
+#include "support/sound/SoundFixture.h"
 
 #include <chrono>
 #include <cstdlib>

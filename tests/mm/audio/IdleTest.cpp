@@ -4,8 +4,8 @@
 #include "mm/audio/SdlSink.h"
 #include "mm/mci/MciInterpreter.h"
 #include "support/ScopedProcessState.h"
-#include "support/SoundFixture.h"
 #include "support/TempDirectory.h"
+#include "support/sound/SoundFixture.h"
 
 #include <atomic>
 #include <chrono>

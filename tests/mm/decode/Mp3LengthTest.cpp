@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MediaGenerator.h"
 #include "mm/decode/Mpg123Decoder.h"
-#include "support/SoundFixture.h"
 #include "support/TempDirectory.h"
+#include "support/sound/SoundFixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

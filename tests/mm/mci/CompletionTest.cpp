@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mm/MultimediaNumbers.h"
-#include "support/SoundFixture.h"
+#include "support/sound/SoundFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,29 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/SoundFixture.h"
+#include "support/drive/DriveRunner.h"
+#include "support/sound/SoundFixture.h"
 
-#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 
+using testing_support::runDrive;
 using testing_support::SoundFixture;
 
 namespace {
-
-// Runs the scripted driver and returns what it printed (standard output only).
-std::string runDriver(const std::string& arguments, const std::string& script, int& status) {
-    std::string command = std::string(SORVANTI_DRIVE) + " " + arguments + " " + script;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    if (!pipe) {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    while (auto got = std::fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, got);
-    status = ::pclose(pipe);
-    return output;
-}
 
 std::size_t count(const std::string& text, const std::string& part) {
     std::size_t found = 0;
@@ -33,17 +18,14 @@ std::size_t count(const std::string& text, const std::string& part) {
 }
 
 TEST(DriveRealSound, RefusesAnUnknownMciKind) {
-    int status = 0;
-    runDriver("--mci=bogus", "/dev/null 2>/dev/null", status);
-    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(runDrive("", {"--mci=bogus"}).exitCode, 2);
 }
 
 TEST(DriveRealSound, WaitRunsTheSinkClockWithNothingToPlay) {
     SoundFixture sound;
-    std::ofstream(sound.folder.file("idle.drive")) << "wait 2000\nshow\nkey escape\n";
-    int status = 0;
-    auto output = runDriver("--mci=real", sound.folder.file("idle.drive"), status);
-    EXPECT_EQ(status, 0);
+    auto run = runDrive("wait 2000\nshow\nkey escape\n", {"--mci=real"});
+    EXPECT_EQ(run.exitCode, 0);
+    const auto& output = run.output;
     EXPECT_EQ(count(output, "ended IDCANCEL"), 1u);
     // The dialog's destructor closes with nothing open: the real service says so.
     EXPECT_EQ(count(output, "mci \"close WaveFile\" -> 263"), 1u) << output;
@@ -59,11 +41,11 @@ TEST(DriveRealSound, PlaysAListToItsEnd) {
     std::ofstream(sound.folder.file("uta.uta"))
         << "No: 1\nTITLE: haru.wav\nPRICE: 1\nNo: 2\nTITLE: natsu.mp3\nPRICE: 1\n"
            "No: 3\nTITLE: yoru.mid\nPRICE: 1\n";
-    std::ofstream(sound.folder.file("play.drive"))
-        << "cd " << sound.folder.path().string() << "\nclick 1008\nclick 1001\nwait 5000\nshow\n";
-    int status = 0;
-    auto output = runDriver("--mci=real", sound.folder.file("play.drive"), status);
-    EXPECT_EQ(status, 0);
+    auto run = runDrive("cd " + sound.folder.path().string() +
+                            "\nclick 1008\nclick 1001\nwait 5000\nshow\n",
+                        {"--mci=real"});
+    EXPECT_EQ(run.exitCode, 0);
+    const auto& output = run.output;
     EXPECT_EQ(count(output, "mci \"open haru.wav type waveaudio alias WaveFile\" -> 0"), 1u);
     EXPECT_EQ(count(output, "mci \"open natsu.mp3 type mpegvideo alias WaveFile\" -> 0"), 1u);
     EXPECT_EQ(count(output, "mci \"open yoru.mid type sequencer alias WaveFile\" -> 0"), 1u);

@@ -4,7 +4,7 @@
 
 #include "MediaGenerator.h"
 #include "mm/MultimediaNumbers.h"
-#include "support/SoundFixture.h"
+#include "support/sound/SoundFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MediaGenerator.h"
-#include "support/SoundFixture.h"
+#include "support/sound/SoundFixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MediaGenerator.h"
 #include "mm/MultimediaNumbers.h"
-#include "support/SoundFixture.h"
+#include "support/sound/SoundFixture.h"
 
 #include <gtest/gtest.h>
 

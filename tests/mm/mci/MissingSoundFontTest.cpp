@@ -3,7 +3,7 @@
 #include "mm/SoundStatus.h"
 #include "mm/decode/SynthPool.h"
 #include "support/ScopedProcessState.h"
-#include "support/SoundFixture.h"
+#include "support/sound/SoundFixture.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/SoundFixture.h"
+#include "support/sound/SoundFixture.h"
 
 #include <gtest/gtest.h>
 

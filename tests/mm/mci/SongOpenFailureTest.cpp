@@ -4,7 +4,7 @@
 #include "mm/MultimediaNumbers.h"
 #include "support/Fifo.h"
 #include "support/FifoSwapper.h"
-#include "support/SoundFixture.h"
+#include "support/sound/SoundFixture.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mm/decode/SynthPool.h"
 #include "support/ScopedProcessState.h"
-#include "support/SoundFixture.h"
+#include "support/sound/SoundFixture.h"
 
 #include <climits>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mm/MultimediaNumbers.h"
 #include "mm/fake/RecordingMci.h"
-#include "support/DialogHarness.h"
-#include "support/SoundFixture.h"
+#include "support/headless/DialogHarness.h"
+#include "support/sound/SoundFixture.h"
 
 #include <cmath>
 #include <fstream>

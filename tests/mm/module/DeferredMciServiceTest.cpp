@@ -6,10 +6,10 @@
 #include "mm/audio/SinkFactory.h"
 #include "mm/fake/RecordingMci.h"
 #include "mm/mci/MciInterpreter.h"
-#include "support/DialogHarness.h"
 #include "support/ScopedProcessState.h"
 #include "support/SongListText.h"
 #include "support/TempDirectory.h"
+#include "support/headless/DialogHarness.h"
 
 #include <chrono>
 #include <condition_variable>

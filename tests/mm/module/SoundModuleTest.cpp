@@ -5,8 +5,8 @@
 #include "mm/MultimediaNumbers.h"
 #include "mm/SoundStatus.h"
 #include "support/ScopedProcessState.h"
-#include "support/SoundFixture.h"
 #include "support/TempDirectory.h"
+#include "support/sound/SoundFixture.h"
 
 #include <chrono>
 #include <filesystem>

@@ -2,7 +2,7 @@
 #include "support/qt/QtHarness.h"
 
 #include "os/OsServices.h"
-#include "ui/qt/PendingEvents.h"
+#include "ui/qt/scripted/PendingEvents.h"
 #include "ui/qt/scripted/StepRunner.h"
 
 #include <QAbstractButton>
@@ -67,20 +67,11 @@ QtHarness::QtHarness(std::uint32_t startupVolume) : volume(startupVolume, &log) 
 QtHarness::~QtHarness() = default;
 
 int QtHarness::runPlayer(std::vector<Step> steps, std::chrono::milliseconds deadline) {
-    std::deque<Step> pending(steps.begin(), steps.end());
     ObservedPlayer dialog(messages);
-    auto run = ui::qt::scripted::runSteps(*m_windows, dialog,
-                                          {.step =
-                                               [&](Host& host) {
-                                                   if (pending.empty())
-                                                       return false;
-                                                   auto step = std::move(pending.front());
-                                                   pending.pop_front();
-                                                   step(host, dialog);
-                                                   return true;
-                                               },
-                                           .ranOut = {},
-                                           .deadline = deadline});
+    std::vector<std::function<void(Host&)>> onDialog;
+    for (auto& step : steps)
+        onDialog.push_back([&dialog, step = std::move(step)](Host& host) { step(host, dialog); });
+    auto run = ui::qt::scripted::runSteps(*m_windows, dialog, std::move(onDialog), deadline);
     timedOut = timedOut || run.timedOut;
     return run.result;
 }
@@ -90,7 +81,7 @@ std::size_t QtHarness::count(const ui::Message& message) const {
 }
 
 void settle() {
-    EXPECT_TRUE(ui::qt::processPendingEvents()) << "the window kept asking for more work";
+    EXPECT_TRUE(ui::qt::scripted::processPendingEvents()) << "the window kept asking for more work";
 }
 
 bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds deadline) {
@@ -109,7 +100,7 @@ QPoint centerOf(QWidget& widget) {
 }
 
 int darkPixels(QtHarness::Host& host, const QRect& area) {
-    ui::qt::processPendingEvents();
+    ui::qt::scripted::processPendingEvents();
     QImage image = host.window().screen()->grabWindow(host.window().winId()).toImage();
     int dark = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)

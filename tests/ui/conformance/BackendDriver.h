@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "support/ui/ProbeDialog.h"
 #include "ui/Dialog.h"
 #include "ui/DialogManager.h"
 #include "ui/DialogUnits.h"
@@ -17,19 +18,7 @@
 // on every backend.
 namespace conformance {
 
-// A dialog that writes down every message it hears and otherwise behaves as the base dialog.
-class ProbeDialog : public ui::Dialog {
-public:
-    explicit ProbeDialog(const ui::DialogTemplate& tmpl) : Dialog(tmpl, nullptr) {}
-
-    std::vector<ui::Message> heard;
-
-protected:
-    bool dispatchToMap(const ui::Message& message, ui::LResult&) override {
-        heard.push_back(message);
-        return false;
-    }
-};
+using testing_support::ProbeDialog;
 
 class BackendDriver {
 public:

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BackendDriver.h"
-#include "support/DialogHarness.h"
-
-#include <deque>
+#include "support/headless/DialogHarness.h"
+#include "ui/headless/StepRunner.h"
 
 namespace conformance {
 namespace {
@@ -12,22 +11,13 @@ using testing_support::Host;
 class HeadlessDriver : public BackendDriver {
 public:
     int run(ProbeDialog& dialog, std::vector<Step> steps) override {
-        std::deque<Step> pending(steps.begin(), steps.end());
-        testing_support::ScriptedInput input([&](Host&) {
-            if (pending.empty())
-                return false;
-            auto step = std::move(pending.front());
-            pending.pop_front();
-            step();
-            return true;
-        });
-        m_harness.windows.setInput(&input);
-        int result = dialog.doModal();
-        m_harness.windows.setInput(nullptr);
-        return result;
+        std::vector<std::function<void(Host&)>> onHost;
+        for (auto& step : steps)
+            onHost.push_back([step = std::move(step)](Host&) { step(); });
+        return ui::headless::runSteps(m_harness.windows, dialog, std::move(onHost));
     }
 
-    void click(ui::Point at) override { host().backgroundClick(at); }
+    void click(ui::Point at) override { host().clickAt(at); }
     void key(ui::DialogKey key, int focusedControl) override { host().press(key, focusedControl); }
     void drag(int trackbarId, int position) override { host().drag(trackbarId, position); }
     void release(int trackbarId) override { host().release(trackbarId); }

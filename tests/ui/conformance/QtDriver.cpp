@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BackendDriver.h"
 #include "support/qt/QtHarness.h"
-#include "ui/qt/PendingEvents.h"
 #include "ui/qt/TrackbarWidget.h"
+#include "ui/qt/scripted/PendingEvents.h"
 #include "ui/qt/scripted/StepRunner.h"
 
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
-#include <algorithm>
-#include <deque>
 #include <gtest/gtest.h>
 
 namespace conformance {
@@ -20,19 +18,11 @@ using Host = ui::qt::QtDialogHost;
 class QtDriver : public BackendDriver {
 public:
     int run(ProbeDialog& dialog, std::vector<Step> steps) override {
-        std::deque<Step> pending(steps.begin(), steps.end());
-        auto run = ui::qt::scripted::runSteps(m_harness.windows(), dialog,
-                                              {.step =
-                                                   [&](Host&) {
-                                                       if (pending.empty())
-                                                           return false;
-                                                       auto step = std::move(pending.front());
-                                                       pending.pop_front();
-                                                       step();
-                                                       return true;
-                                                   },
-                                               .ranOut = {},
-                                               .deadline = std::chrono::seconds(20)});
+        std::vector<std::function<void(Host&)>> onHost;
+        for (auto& step : steps)
+            onHost.push_back([step = std::move(step)](Host&) { step(); });
+        auto run = ui::qt::scripted::runSteps(m_harness.windows(), dialog, std::move(onHost),
+                                              std::chrono::seconds(20));
         EXPECT_FALSE(run.timedOut) << "the run was ended by its deadline";
         return run.result;
     }
@@ -75,20 +65,13 @@ public:
     }
 
     void settle() override {
-        EXPECT_TRUE(ui::qt::processPendingEvents()) << "the window kept asking for more work";
+        EXPECT_TRUE(ui::qt::scripted::processPendingEvents())
+            << "the window kept asking for more work";
     }
 
     ui::BaseUnits baseUnits() const override { return host().baseUnits(); }
 
-    std::optional<int> focusedControl() const override {
-        QWidget* focus = host().window().focusWidget();
-        for (const auto& control : host().dialogTemplate().controls) {
-            QWidget* widget = host().controlWidget(control.id);
-            if (widget && focus && (widget == focus || widget->isAncestorOf(focus)))
-                return control.id;
-        }
-        return std::nullopt;
-    }
+    std::optional<int> focusedControl() const override { return host().focusedControl(); }
 
 private:
     Host& host() const { return *m_harness.windows().mainHost(); }

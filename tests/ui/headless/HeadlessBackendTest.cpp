@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mm/MultimediaNumbers.h"
 #include "services/Services.h"
+#include "support/ui/ProbeDialog.h"
 #include "ui/Dialog.h"
 #include "ui/headless/HeadlessDialogHost.h"
 #include "ui/headless/HeadlessWindowSystem.h"
+#include "ui/headless/StepRunner.h"
 
 #include <array>
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -30,129 +31,108 @@ constexpr std::array kControls{
 };
 constexpr DialogTemplate kTemplate{1, "Test", "", 9, 120, 140, false, kControls};
 
-// Records every message it receives after creation.
-class ProbeDialog : public Dialog {
-public:
-    ProbeDialog() : Dialog(kTemplate, nullptr) {}
-    std::vector<std::string> seen;
-    std::int32_t number = 5;
-
-protected:
-    bool dispatchToMap(const Message& message, LResult&) override {
+// What the probe dialog heard that these tests watch: notifications, commands, timers and the
+// sound's completions, one line each.
+std::vector<std::string> seen(const testing_support::ProbeDialog& dialog) {
+    std::vector<std::string> lines;
+    for (const auto& message : dialog.heard) {
         if (message.id == WM_NOTIFY)
-            seen.push_back("notify " + std::to_string(notifyHeader(message).idFrom) + " " +
-                           std::to_string(notifyHeader(message).code));
+            lines.push_back("notify " + std::to_string(notifyHeader(message).idFrom) + " " +
+                            std::to_string(notifyHeader(message).code));
         else if (message.id == WM_COMMAND)
-            seen.push_back("command " + std::to_string(commandControlId(message)) + " " +
-                           std::to_string(commandCode(message)));
+            lines.push_back("command " + std::to_string(commandControlId(message)) + " " +
+                            std::to_string(commandCode(message)));
         else if (message.id == WM_TIMER)
-            seen.push_back("timer " + std::to_string(message.wParam));
+            lines.push_back("timer " + std::to_string(message.wParam));
         else if (message.id == mm::MM_MCINOTIFY)
-            seen.push_back("mci " + std::to_string(message.wParam));
-        return false;
+            lines.push_back("mci " + std::to_string(message.wParam));
     }
-    void DoDataExchange(DataExchange& exchange) override { exchangeText(exchange, 10, number); }
-};
+    return lines;
+}
 
 class HeadlessBackend : public testing::Test {
 protected:
     // Runs the probe dialog through the steps; returns its result.
     int run(std::vector<std::function<void(HeadlessDialogHost&)>> steps) {
-        std::deque<std::function<void(HeadlessDialogHost&)>> pending(steps.begin(), steps.end());
-        struct Input : headless::InputSource {
-            std::deque<std::function<void(HeadlessDialogHost&)>>* pending;
-            bool next(HeadlessDialogHost& host) override {
-                if (pending->empty())
-                    return false;
-                auto step = std::move(pending->front());
-                pending->pop_front();
-                step(host);
-                return true;
-            }
-        } input;
-        input.pending = &pending;
-        windows.setInput(&input);
-        int result = dialog.doModal();
-        windows.setInput(nullptr);
-        return result;
+        return headless::runSteps(windows, dialog, std::move(steps));
     }
 
     account::EventLog log;
     headless::HeadlessWindowSystem windows{log};
     // The probe dialog needs nothing but the window system.
     services::ScopedServices installed{{.windows = &windows}};
-    ProbeDialog dialog;
+    testing_support::ProbeDialog dialog{kTemplate, 10};
 };
 
 TEST_F(HeadlessBackend, TrackbarPaintsOnlyWhenThePlatformControlWould) {
     run({[&](HeadlessDialogHost& host) {
-        dialog.seen.clear();
+        dialog.heard.clear();
         host.setTrackbarMinimum(20, 1, Redraw::No);
         host.setTrackbarMaximum(20, 50, Redraw::No);
         host.processPending();
-        EXPECT_TRUE(dialog.seen.empty()) << "a range set without redraw paints nothing";
+        EXPECT_TRUE(seen(dialog).empty()) << "a range set without redraw paints nothing";
 
         host.setTrackbarPosition(20, 10, Redraw::Yes);
         host.setTrackbarPosition(20, 10, Redraw::Yes);
         host.setTrackbarPosition(20, 12, Redraw::Yes);
-        EXPECT_TRUE(dialog.seen.empty()) << "painting waits for the idle loop";
+        EXPECT_TRUE(seen(dialog).empty()) << "painting waits for the idle loop";
         host.processPending();
-        EXPECT_EQ(dialog.seen, std::vector<std::string>{"notify 20 -12"});
+        EXPECT_EQ(seen(dialog), std::vector<std::string>{"notify 20 -12"});
 
-        dialog.seen.clear();
+        dialog.heard.clear();
         host.setTrackbarPosition(20, 12, Redraw::Yes); // same value
         host.setTrackbarPosition(21, 40, Redraw::No);  // no redraw
         host.processPending();
-        EXPECT_TRUE(dialog.seen.empty());
+        EXPECT_TRUE(seen(dialog).empty());
 
         host.setEnabled(21, false);
         host.setEnabled(21, false);
         host.processPending();
-        EXPECT_EQ(dialog.seen, std::vector<std::string>{"notify 21 -12"});
+        EXPECT_EQ(seen(dialog), std::vector<std::string>{"notify 21 -12"});
     }});
 }
 
 TEST_F(HeadlessBackend, DragPaintsThenReleaseNotifies) {
     run({[&](HeadlessDialogHost& host) {
-        dialog.seen.clear();
+        dialog.heard.clear();
         host.drag(20, 70);
         host.release(20);
-        EXPECT_EQ(dialog.seen, (std::vector<std::string>{"notify 20 -12", "notify 20 -16"}));
+        EXPECT_EQ(seen(dialog), (std::vector<std::string>{"notify 20 -12", "notify 20 -16"}));
         EXPECT_EQ(host.trackbarPosition(20), 70);
     }});
 }
 
 TEST_F(HeadlessBackend, PostedMessagesRunBeforePaintsAndFromOtherThreads) {
     run({[&](HeadlessDialogHost& host) {
-        dialog.seen.clear();
+        dialog.heard.clear();
         host.setTrackbarPosition(20, 33, Redraw::Yes);
         auto port = host.port();
         std::thread poster([port] { port->post({mm::MM_MCINOTIFY, 1, 7}); });
         poster.join();
         ASSERT_TRUE(host.waitForPosted(std::chrono::seconds(5)));
         host.processPending();
-        EXPECT_EQ(dialog.seen, (std::vector<std::string>{"mci 1", "notify 20 -12"}));
+        EXPECT_EQ(seen(dialog), (std::vector<std::string>{"mci 1", "notify 20 -12"}));
     }});
 }
 
 TEST_F(HeadlessBackend, TimersFireOnTheVirtualClockAndRestartOnStart) {
     run({[&](HeadlessDialogHost& host) {
-        dialog.seen.clear();
+        dialog.heard.clear();
         host.startTimer(1, 950);
         host.advanceClock(std::chrono::milliseconds(949));
-        EXPECT_TRUE(dialog.seen.empty());
+        EXPECT_TRUE(seen(dialog).empty());
         host.advanceClock(std::chrono::milliseconds(1));
-        EXPECT_EQ(dialog.seen, std::vector<std::string>{"timer 1"});
+        EXPECT_EQ(seen(dialog), std::vector<std::string>{"timer 1"});
         host.advanceClock(std::chrono::milliseconds(900));
         host.startTimer(1, 950); // restarts the period
         host.advanceClock(std::chrono::milliseconds(900));
-        EXPECT_EQ(dialog.seen.size(), 1u);
+        EXPECT_EQ(seen(dialog).size(), 1u);
         host.advanceClock(std::chrono::milliseconds(50));
-        EXPECT_EQ(dialog.seen.size(), 2u);
+        EXPECT_EQ(seen(dialog).size(), 2u);
         host.killTimer(1);
         EXPECT_FALSE(host.tick(1));
         host.advanceClock(std::chrono::seconds(10));
-        EXPECT_EQ(dialog.seen.size(), 2u);
+        EXPECT_EQ(seen(dialog).size(), 2u);
     }});
 }
 
@@ -176,14 +156,14 @@ TEST_F(HeadlessBackend, ListBoxInsertsAtPositionsAndKeepsSelectionInRange) {
 TEST_F(HeadlessBackend, DisabledControlsIgnoreTheUserAndSaySo) {
     run({[&](HeadlessDialogHost& host) {
         host.setEnabled(30, false);
-        dialog.seen.clear();
+        dialog.heard.clear();
         host.click(30);
         host.drag(20, 5);
         host.setEnabled(20, false);
         host.processPending();
-        dialog.seen.clear();
+        dialog.heard.clear();
         host.drag(20, 9);
-        EXPECT_TRUE(dialog.seen.empty());
+        EXPECT_TRUE(seen(dialog).empty());
         EXPECT_TRUE(log.contains("ignored click 30 disabled"));
         EXPECT_TRUE(log.contains("ignored drag 20 disabled"));
     }});
@@ -215,6 +195,15 @@ TEST_F(HeadlessBackend, EnterChecksIntegerEditsBeforeEnding) {
 TEST_F(HeadlessBackend, RunningOutOfInputEndsWithMinusOne) {
     EXPECT_EQ(run({}), -1);
     EXPECT_TRUE(log.contains("input ended"));
+}
+
+TEST_F(HeadlessBackend, AScriptAnswersOnlyTheRunItWasGivenTo) {
+    int steps = 0;
+    run({[&](HeadlessDialogHost&) { ++steps; }});
+    EXPECT_EQ(windows.input(), nullptr) << "the window system still holds the ended script";
+    // The next run has a script of its own; the first one's steps are not asked again.
+    EXPECT_EQ(run({[](HeadlessDialogHost& host) { host.press(headless::Key::Escape); }}), IDCANCEL);
+    EXPECT_EQ(steps, 1);
 }
 
 } // namespace

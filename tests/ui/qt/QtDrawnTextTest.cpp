@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ScopedProcessState.h"
 #include "support/qt/QtHarness.h"
-#include "ui/qt/PendingEvents.h"
 
 #include <QPushButton>
 #include <QScreen>

@@ -2,9 +2,10 @@
 #include "ui/qt/scripted/StepRunner.h"
 
 #include "ui/Dialog.h"
-#include "ui/qt/PendingEvents.h"
+#include "ui/StepSequence.h"
 #include "ui/qt/QtDialogHost.h"
 #include "ui/qt/QtWindowSystem.h"
+#include "ui/qt/scripted/PendingEvents.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -58,6 +59,13 @@ StepResult runSteps(QtWindowSystem& windows, Dialog& dialog, StepRun run) {
     outcome.result = dialog.doModal();
     watchdog.stop();
     return outcome;
+}
+
+StepResult runSteps(QtWindowSystem& windows, Dialog& dialog,
+                    std::vector<std::function<void(QtDialogHost&)>> steps,
+                    std::chrono::milliseconds deadline) {
+    return runSteps(windows, dialog,
+                    {.step = stepsInOrder(std::move(steps)), .ranOut = {}, .deadline = deadline});
 }
 
 } // namespace ui::qt::scripted

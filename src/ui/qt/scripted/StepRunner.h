@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
 
 namespace ui {
 class Dialog;
@@ -33,5 +34,9 @@ struct StepResult {
 };
 
 StepResult runSteps(QtWindowSystem& windows, Dialog& dialog, StepRun run);
+// The steps one by one; the dialog ends with -1 when they run out.
+StepResult runSteps(QtWindowSystem& windows, Dialog& dialog,
+                    std::vector<std::function<void(QtDialogHost&)>> steps,
+                    std::chrono::milliseconds deadline);
 
 } // namespace ui::qt::scripted

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/DialogHarness.h"
+#include "support/headless/DialogHarness.h"
 
 #include "ui/WindowSystem.h"
 
@@ -12,30 +12,12 @@ DialogHarness::DialogHarness(std::uint32_t startupVolume)
     ui::setApplicationName("sorvanti");
 }
 
-DialogHarness::~DialogHarness() {
-    windows.setInput(nullptr);
-}
-
 int DialogHarness::runPlayer(std::vector<Step> steps) {
-    std::deque<Step> pending(steps.begin(), steps.end());
-    CPlayerDialog* running = nullptr;
-    ScriptedInput input([&](Host& host) {
-        if (pending.empty())
-            return false;
-        auto step = std::move(pending.front());
-        pending.pop_front();
-        step(host, *running);
-        return true;
-    });
-    windows.setInput(&input);
-    int result;
-    {
-        CPlayerDialog dialog;
-        running = &dialog;
-        result = dialog.doModal();
-    }
-    windows.setInput(nullptr);
-    return result;
+    CPlayerDialog dialog;
+    std::vector<std::function<void(Host&)>> onDialog;
+    for (auto& step : steps)
+        onDialog.push_back([&dialog, step = std::move(step)](Host& host) { step(host, dialog); });
+    return ui::headless::runSteps(windows, dialog, std::move(onDialog));
 }
 
 services::Services DialogHarness::servicesWithMci(mm::MciService& other) {

@@ -11,8 +11,8 @@
 #include "services/Services.h"
 #include "ui/headless/HeadlessDialogHost.h"
 #include "ui/headless/HeadlessWindowSystem.h"
+#include "ui/headless/StepRunner.h"
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,13 +23,13 @@ using Host = ui::headless::HeadlessDialogHost;
 
 // Runs dialogs on the headless window system with the recording MCI and volume fakes installed,
 // and real files and processes that are recorded; "notepad.exe" is SORVANTI_EDITOR only.
-// Each step acts once inside the modal loop, as a user between two idle moments of the loop.
+// Each step acts once inside the modal loop, as a user between two idle moments of the loop
+// (ui::headless::runSteps).
 class DialogHarness {
 public:
     using Step = std::function<void(Host&, CPlayerDialog&)>;
 
     explicit DialogHarness(std::uint32_t startupVolume = 0xFFFFFFFFu);
-    ~DialogHarness();
 
     // Constructs the player dialog, runs it modally through the steps and destroys it; returns
     // the modal result (-1 when the steps ran out first).
@@ -51,16 +51,6 @@ public:
 
 private:
     services::ScopedServices m_services;
-};
-
-// Steps as an input source.
-class ScriptedInput : public ui::headless::InputSource {
-public:
-    explicit ScriptedInput(std::function<bool(Host&)> next) : m_next(std::move(next)) {}
-    bool next(Host& host) override { return m_next(host); }
-
-private:
-    std::function<bool(Host&)> m_next;
 };
 
 } // namespace testing_support

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/qt/PendingEvents.h"
+#include "ui/qt/scripted/PendingEvents.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 
-namespace ui::qt {
+namespace ui::qt::scripted {
 
 bool processPendingEvents() {
     constexpr int kMaxRounds = 1000;
@@ -17,4 +17,4 @@ bool processPendingEvents() {
     return false;
 }
 
-} // namespace ui::qt
+} // namespace ui::qt::scripted
