@@ -2,7 +2,9 @@
 #include "MediaGenerator.h"
 #include "mm/OutputVolume.h"
 #include "mm/audio/PacedRenderer.h"
+#include "mm/audio/SdlSink.h"
 #include "mm/mci/MciInterpreter.h"
+#include "support/ScopedProcessState.h"
 #include "support/SoundFixture.h"
 #include "support/TempDirectory.h"
 
@@ -240,6 +242,42 @@ TEST_F(QueuedOutput, StopOfOneSongKeepsAnotherPlayingWhole) {
     for (std::size_t at = 0; at < 4096; ++at)
         ASSERT_EQ(indices[4096 + 4096 + 2048 + at], static_cast<std::int64_t>(4096 + 2048 + at))
             << at;
+}
+
+// Through SDL (its dummy driver, whose thread takes frames in real time): a pause while the song
+// is queued far ahead drops the queue under SDL's own callback, and the song, resumed, plays to
+// its end from where it was and completes there.
+TEST(QueuedOutputOnSdl, PausedAndResumedSongPlaysToItsEnd) {
+    testing_support::ScopedEnvironmentVariable driver("SDL_AUDIODRIVER", "dummy");
+    testing_support::TempDirectory folder;
+    testing_support::PostedMessages posted;
+    mediagen::writeIndexWav(folder.file("song.wav"), 2 * kRate, kRate);
+    mm::mci::MciInterpreter mci(std::make_unique<SdlSink>());
+    if (mci.engine().outputStatus().find("SDL") == std::string::npos)
+        GTEST_SKIP() << mci.engine().outputStatus();
+    auto position = [&] {
+        std::string returned;
+        EXPECT_EQ(mci.sendString("status Song position", returned, nullptr), 0u);
+        return std::stoll(returned);
+    };
+    ASSERT_EQ(
+        mci.sendString("open \"" + folder.file("song.wav") + "\" alias Song", posted.window()), 0u);
+    ASSERT_EQ(mci.sendString("play Song notify", posted.window()), 0u);
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (position() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(mci.sendString("pause Song", posted.window()), 0u);
+    const auto paused = position();
+    EXPECT_GT(paused, 0);
+    EXPECT_LT(paused, 2000);
+    std::this_thread::sleep_for(100ms); // SDL's thread goes on taking (silence)
+    EXPECT_EQ(position(), paused);
+    EXPECT_TRUE(posted.take().empty());
+    ASSERT_EQ(mci.sendString("resume Song", posted.window()), 0u);
+    auto messages = posted.waitFor(5000ms);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].wParam, 1u);
+    EXPECT_EQ(position(), 2000);
 }
 
 } // namespace
