@@ -7,6 +7,7 @@
 #include "ui/MessagePort.h"
 
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -45,9 +46,15 @@ public:
     // UI thread. Starts the voice (or lets it play on); returns the completion it had, if any.
     std::optional<Completion> start(Voice& voice, std::optional<Completion> completion);
     // UI thread. Stops the voice; after return the sink no longer touches it. Returns the
-    // completion that had not been posted.
+    // completion that had not been posted. Where the sink queues ahead, what it has queued from
+    // the voice's first frame not yet taken by the device is dropped, so that the sound stops
+    // now, and the voice is put back to that frame: a start goes on from the frame after the last
+    // one the device took. Other voices playing are put back to the same point.
     std::optional<Completion> stop(Voice& voice);
     bool isPlaying(const Voice& voice) const;
+    // UI thread. The voice's frame that the device is at while it plays (the voice's position
+    // while it does not), rather than the one the sink has rendered up to.
+    std::int64_t position(const Voice& voice) const;
     // UI thread. Returns once the voice no longer plays (a play that waits for its end).
     void waitUntilStopped(const Voice& voice);
 
@@ -65,6 +72,8 @@ public:
     bool waitForSound(std::chrono::steady_clock::time_point until) override;
     bool isPlaying() const override;
     void interruptWait() override;
+    void sleepUntil(std::chrono::steady_clock::time_point until) override;
+    void applyOutputGain(float* stereo, std::size_t frames) const override;
 
 private:
     struct Playing {
@@ -78,7 +87,24 @@ private:
         std::int64_t frame;
     };
 
+    // Where a voice's rendered frames went out: `frames` output frames from `frame` on, taken
+    // from the voice's frames `from` up to `to`. Kept for what the device has not yet taken.
+    struct Mark {
+        const Voice* voice;
+        std::int64_t frame;
+        std::int64_t frames;
+        std::int64_t from;
+        std::int64_t to;
+    };
+
     void applyOutputVolume(float* stereo, std::size_t frames) const;
+    // With m_mutex held: the voice's frame that went out at output frame `frame`.
+    std::int64_t positionAt(const Voice& voice, std::int64_t frame) const;
+    // Stopping `voice` in a sink that queues ahead: where its queued frames are dropped, and
+    // what becomes of the frames dropped.
+    std::int64_t chooseCut(Voice& voice, std::int64_t played);
+    void takeBack(Voice& voice, std::int64_t cut, std::vector<float> stereo);
+    void changed();
 
     SoundHost m_host;
     std::unique_ptr<AudioSink> m_sink;
@@ -98,6 +124,8 @@ private:
     std::vector<Playing> m_playing;
     std::vector<Due> m_due; // ended, posted once the device has played their last frame
     Counters m_counters;
+    std::deque<Mark> m_marks;       // only for a sink that queues ahead
+    std::uint64_t m_generation = 0; // counts changes of what plays, for sleepUntil()
     bool m_waitInterrupted = false;
 };
 

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace mm::audio {
 
@@ -32,6 +34,17 @@ public:
     // Any thread. Makes the current or the next waitForSound() return at once, for a sink that is
     // stopping.
     virtual void interruptWait() = 0;
+    // Sink thread, while something plays and the queue is full enough: waits until the time has
+    // come, or until what plays changes (a play starts or stops, queued frames were dropped).
+    virtual void sleepUntil(std::chrono::steady_clock::time_point until) {
+        std::this_thread::sleep_until(until);
+    }
+    // The device's thread, for a sink that queues ahead: applies the volume to frames as they go
+    // out, so that a change is heard at once rather than after the queue.
+    virtual void applyOutputGain(float* stereo, std::size_t frames) const {
+        (void)stereo;
+        (void)frames;
+    }
 };
 
 // Where the engine's output goes. One sink is started once and kept for the life of the engine.
@@ -56,6 +69,29 @@ public:
         return 0;
     }
     virtual bool drivenByOwner() const { return false; }
+
+    // Whether the sink keeps rendered frames queued ahead of the device. Such a sink applies the
+    // volume as frames go out (RenderSource::applyOutputGain), says how far the device has got
+    // and can drop what it has queued.
+    virtual bool queuesAhead() const { return false; }
+    // Any thread, for a sink that queues ahead: the frames the device has taken, counted like
+    // markPlayed()'s frames.
+    virtual std::int64_t framesPlayed() const { return 0; }
+    // Who drops queued frames, and takes them back. Both are called while the sink renders
+    // nothing and its device takes nothing.
+    class QueueCut {
+    public:
+        virtual ~QueueCut() = default;
+        // Given the frames the device has taken: the output frame from which the queue is to be
+        // dropped (at least `played`; at or past the frames rendered, nothing is dropped).
+        virtual std::int64_t choose(std::int64_t played) = 0;
+        // The frames dropped (interleaved stereo, from the cut on), when there were any. The
+        // next frame rendered goes out in the place of the first.
+        virtual void dropped(std::vector<float> stereo) = 0;
+    };
+    // Any thread but the sink's, for a sink that queues ahead: drops the frames queued from the
+    // frame `cut` chooses.
+    virtual void dropQueued(QueueCut& cut) { (void)cut; }
 };
 
 } // namespace mm::audio

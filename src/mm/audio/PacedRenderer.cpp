@@ -25,54 +25,91 @@ void PacedRenderer::stop() {
         m_thread.join();
 }
 
+// The renderer is between blocks and the device takes nothing while the cut is chosen, so that
+// every frame before the cut is one the device has taken or will take, and none after it.
+void PacedRenderer::dropQueued(AudioSink::QueueCut& cut) {
+    std::lock_guard lock(m_writeMutex);
+    m_device.lockOutput();
+    const std::int64_t at = cut.choose(m_device.framesTaken());
+    if (at < m_rendered) {
+        std::vector<float> dropped;
+        m_device.discardFrom(at, dropped);
+        m_rendered = at;
+        m_holdUntil = -1;
+        cut.dropped(std::move(dropped));
+    }
+    m_device.unlockOutput();
+}
+
 void PacedRenderer::run() {
     using Clock = std::chrono::steady_clock;
     auto framesToTime = [this](std::int64_t frames) {
         return std::chrono::microseconds(frames * 1'000'000 / m_timing.rate);
     };
-    const auto shortWait = std::chrono::microseconds(500);
+    const auto shortestWait = std::chrono::microseconds(200);
     constexpr auto kLongSleep = std::chrono::hours(1);
     // Plays that follow one another within this keep the device; a play after a longer silence
     // opens it again.
     constexpr auto kReleaseAfter = std::chrono::seconds(2);
     const bool canSleep = m_device.canSleep();
     const auto periodFrames = static_cast<std::int64_t>(m_timing.period);
+    const auto lead = static_cast<std::int64_t>(m_timing.completionLead);
     std::vector<float> block(2 * m_timing.period);
-    std::int64_t rendered = 0;
-    std::int64_t holdUntil = -1;
     while (!m_stopping.load()) {
         std::int64_t consumed = m_device.framesConsumed();
-        m_source.markPlayed(consumed + static_cast<std::int64_t>(m_timing.completionLead));
+        m_source.markPlayed(consumed + lead);
         const bool playing = m_source.isPlaying();
+        std::int64_t rendered;
+        std::int64_t holdUntil;
+        {
+            std::lock_guard lock(m_writeMutex);
+            if (playing)
+                m_holdUntil = -1;
+            rendered = m_rendered;
+            holdUntil = m_holdUntil;
+        }
         if (holdUntil >= 0) {
-            if (!playing && consumed < holdUntil) {
-                m_source.waitForSound(Clock::now() + shortWait);
+            if (consumed < holdUntil) {
+                // A song has ended and nothing plays yet: wake when its completion is due (the
+                // song's end is the end of the queue), or when the hold is over, or at a play.
+                std::int64_t next = holdUntil;
+                if (rendered - lead > consumed)
+                    next = std::min(next, rendered - lead);
+                m_source.waitForSound(Clock::now() + std::clamp(framesToTime(next - consumed),
+                                                                shortestWait,
+                                                                framesToTime(periodFrames)));
                 continue;
             }
-            holdUntil = -1;
+            std::lock_guard lock(m_writeMutex);
+            m_holdUntil = -1;
         }
         std::int64_t queued = rendered - consumed;
         if (!playing && canSleep) {
             if (queued > 0) {
                 // The end of the last song is still going out.
-                m_source.waitForSound(Clock::now() + std::clamp(framesToTime(queued),
-                                                                std::chrono::microseconds(200),
+                m_source.waitForSound(Clock::now() + std::clamp(framesToTime(queued), shortestWait,
                                                                 framesToTime(periodFrames)));
                 continue;
             }
             // Nothing plays and everything has gone out: sleep until a play starts.
-            m_device.setAsleep(true);
+            {
+                std::lock_guard lock(m_writeMutex);
+                m_device.setAsleep(true);
+            }
             const auto releaseAt = Clock::now() + kReleaseAfter;
             bool released = false;
             while (!m_stopping.load() &&
                    !m_source.waitForSound(released ? Clock::now() + kLongSleep : releaseAt)) {
                 if (!released && Clock::now() >= releaseAt) {
+                    std::lock_guard lock(m_writeMutex);
                     m_device.release();
                     released = true;
                 }
             }
-            if (!m_stopping.load())
+            if (!m_stopping.load()) {
+                std::lock_guard lock(m_writeMutex);
                 m_device.setAsleep(false);
+            }
             continue;
         }
         auto target = static_cast<std::int64_t>(playing ? m_timing.capacity : m_timing.idleFill);
@@ -82,26 +119,26 @@ void PacedRenderer::run() {
             playing ? std::max(target / 2, periodFrames) : target - periodFrames;
         std::int64_t excess = queued - refillBelow;
         if (excess > 0) {
-            auto wait = std::clamp(framesToTime(excess), std::chrono::microseconds(200),
-                                   framesToTime(std::max(target - refillBelow, periodFrames)));
-            if (playing)
-                std::this_thread::sleep_for(wait);
-            else
-                m_source.waitForSound(Clock::now() + wait);
+            // A change of what plays (a start, a stop, a drop) wakes the wait early.
+            m_source.sleepUntil(
+                Clock::now() +
+                std::clamp(framesToTime(excess), shortestWait,
+                           framesToTime(std::max(target - refillBelow, periodFrames))));
             continue;
         }
-        do {
+        while (queued + periodFrames <= target && !m_stopping.load()) {
+            std::lock_guard lock(m_writeMutex);
             auto result = m_source.render(block.data(), m_timing.period);
             m_device.write(block.data(), result.frames);
-            rendered += static_cast<std::int64_t>(result.frames);
-            queued += static_cast<std::int64_t>(result.frames);
+            m_rendered += static_cast<std::int64_t>(result.frames);
+            queued = m_rendered - consumed;
             if (result.songEnded) {
-                holdUntil = rendered - static_cast<std::int64_t>(m_timing.holdMargin);
+                m_holdUntil = m_rendered - static_cast<std::int64_t>(m_timing.holdMargin);
                 break;
             }
             if (result.frames == 0)
                 break;
-        } while (queued + periodFrames <= target && !m_stopping.load());
+        }
     }
 }
 

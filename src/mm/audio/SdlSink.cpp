@@ -12,7 +12,9 @@
 namespace mm::audio {
 namespace {
 
-constexpr int kCallbackFrames = 512;
+// About 46 ms at 44.1 kHz: what SDL hands to the device at a time, and so the longest a pause
+// or a change of volume takes to be heard.
+constexpr int kCallbackFrames = 2048;
 
 // ALSA writes its own lines to stderr while SDL probes for a device; without a card that is a
 // screenful. We say once what happened ourselves.
@@ -43,13 +45,17 @@ bool SdlSink::start(RenderSource& source, std::string& error) {
     if (const char* driver = SDL_GetCurrentAudioDriver())
         m_description = std::string("SDL audio (") + driver + ")";
 
+    m_source = &source;
     PacedRenderer::Timing timing;
     timing.rate = kRate;
     const auto callbackFrames = m_callbackFrames;
     // The callback takes whole buffers: the next song must be queued one buffer ahead.
-    timing.capacity = std::max<std::size_t>(timing.capacity, 2 * callbackFrames);
-    timing.holdMargin = callbackFrames + 2 * timing.period;
-    timing.completionLead = timing.holdMargin + 2 * timing.period;
+    timing.capacity = std::max<std::size_t>(timing.capacity, 4 * callbackFrames);
+    timing.idleFill = std::max<std::size_t>(timing.idleFill, callbackFrames + timing.period);
+    // The callback takes a whole buffer at a time: the next song is to be queued before the one
+    // that holds the last frame is taken.
+    timing.holdMargin = callbackFrames + timing.period;
+    timing.completionLead = 2 * callbackFrames + timing.period;
     m_ringFrames = timing.capacity + callbackFrames + timing.period;
     m_ring.assign(2 * m_ringFrames, 0.0f);
     PacedRenderer::Device& device = *this;
@@ -114,6 +120,31 @@ void SdlSink::fill(float* stereo, std::size_t frames) {
     }
     std::fill(stereo + 2 * take, stereo + 2 * frames, 0.0f);
     m_read.store(read + static_cast<std::int64_t>(take), std::memory_order_release);
+    m_source->applyOutputGain(stereo, take);
+}
+
+// While SDL's lock is held its callback does not run.
+void SdlSink::lockOutput() {
+    if (m_device != 0)
+        SDL_LockAudioDevice(m_device);
+}
+
+void SdlSink::unlockOutput() {
+    if (m_device != 0)
+        SDL_UnlockAudioDevice(m_device);
+}
+
+void SdlSink::discardFrom(std::int64_t frame, std::vector<float>& dropped) {
+    const std::int64_t from = std::max(frame, m_read.load(std::memory_order_acquire));
+    const std::int64_t written = m_written.load(std::memory_order_relaxed);
+    dropped.resize(2 * static_cast<std::size_t>(std::max<std::int64_t>(0, written - from)));
+    for (std::int64_t at = from; at < written; ++at) {
+        const std::size_t slot = static_cast<std::size_t>(at) % m_ringFrames;
+        const std::size_t to = static_cast<std::size_t>(at - from);
+        dropped[2 * to] = m_ring[2 * slot];
+        dropped[2 * to + 1] = m_ring[2 * slot + 1];
+    }
+    m_written.store(from, std::memory_order_release);
 }
 
 // No callbacks while paused, and the count of frames consumed stands still.

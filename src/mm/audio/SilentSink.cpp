@@ -25,7 +25,12 @@ void SilentSink::stop() {
     m_renderer.reset();
 }
 
-std::int64_t SilentSink::framesConsumed() {
+void SilentSink::dropQueued(QueueCut& cut) {
+    if (m_renderer)
+        m_renderer->dropQueued(cut);
+}
+
+std::int64_t SilentSink::framesTaken() const {
     std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - m_startedAt;
     return static_cast<std::int64_t>(elapsed.count() * m_options.rate * m_options.speed);
 }

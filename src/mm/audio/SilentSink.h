@@ -27,9 +27,13 @@ public:
     bool start(RenderSource& source, std::string& error) override;
     void stop() override;
     std::string describe() const override { return "silent"; }
+    bool queuesAhead() const override { return true; }
+    std::int64_t framesPlayed() const override { return framesTaken(); }
+    void dropQueued(QueueCut& cut) override;
 
 private:
-    std::int64_t framesConsumed() override;
+    std::int64_t framesConsumed() override { return framesTaken(); }
+    std::int64_t framesTaken() const override;
     void write(const float*, std::size_t) override {}
 
     Options m_options;

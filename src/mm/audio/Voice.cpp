@@ -15,6 +15,7 @@ Voice::Voice(decode::AudioDecoder& decoder, int outputRate)
 }
 
 void Voice::seek(std::int64_t frame) {
+    m_returned.clear();
     auto reached = m_decoder.seek(frame);
     m_position.store(reached, std::memory_order_relaxed);
     m_decoded = reached;
@@ -29,7 +30,24 @@ void Voice::restartResampler() {
         m_resampler->reset();
 }
 
+void Voice::giveBack(std::vector<float> stereo, std::int64_t position) {
+    m_returnedTo = m_position.load(std::memory_order_relaxed);
+    m_returnedFrom = position;
+    m_returned = std::move(stereo);
+    m_returnedAt = 0;
+    m_position.store(position, std::memory_order_relaxed);
+    if (!m_returned.empty())
+        m_finished.store(false, std::memory_order_relaxed);
+}
+
 void Voice::setEndFrame(std::int64_t frame) {
+    if (!m_returned.empty() && frame != m_endFrame) {
+        // The frames given back were rendered for the old end: decode afresh from where they
+        // began.
+        m_endFrame = frame;
+        seek(m_position.load(std::memory_order_relaxed));
+        return;
+    }
     m_endFrame = frame;
     if (m_decoded < frame && m_finished.load(std::memory_order_relaxed)) {
         m_finished.store(false, std::memory_order_relaxed);
@@ -81,6 +99,35 @@ std::size_t Voice::resample(float* stereo, std::size_t frames) {
 std::size_t Voice::render(float* stereo, std::size_t frames, Mix mix) {
     if (m_finished.load(std::memory_order_relaxed))
         return 0;
+    std::size_t replayed = replay(stereo, frames, mix);
+    if (replayed == frames)
+        return frames;
+    return replayed + renderDecoded(stereo + 2 * replayed, frames - replayed, mix);
+}
+
+std::size_t Voice::replay(float* stereo, std::size_t frames, Mix mix) {
+    const std::size_t total = m_returned.size() / 2;
+    if (m_returnedAt >= total)
+        return 0;
+    const std::size_t count = std::min(frames, total - m_returnedAt);
+    const float* from = m_returned.data() + 2 * m_returnedAt;
+    for (std::size_t index = 0; index < 2 * count; ++index)
+        stereo[index] = mix == Mix::Add ? stereo[index] + from[index] : from[index];
+    m_returnedAt += count;
+    if (m_returnedAt == total) {
+        m_returned.clear();
+        m_returnedAt = 0;
+        m_position.store(m_returnedTo, std::memory_order_relaxed);
+    } else {
+        m_position.store(m_returnedFrom + static_cast<std::int64_t>(m_returnedAt) *
+                                              (m_returnedTo - m_returnedFrom) /
+                                              static_cast<std::int64_t>(total),
+                         std::memory_order_relaxed);
+    }
+    return count;
+}
+
+std::size_t Voice::renderDecoded(float* stereo, std::size_t frames, Mix mix) {
     float* target = stereo;
     if (mix == Mix::Add) {
         m_mixBuffer.resize(2 * frames);

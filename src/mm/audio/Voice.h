@@ -21,6 +21,10 @@ public:
     // Owner, while not playing.
     void seek(std::int64_t frame);
     void setEndFrame(std::int64_t frame);
+    // Engine, while not playing: frames it rendered that were never played come back, to be
+    // rendered again first; `position` is the voice's frame at the first of them. A seek or a
+    // new end frame forgets them.
+    void giveBack(std::vector<float> stereo, std::int64_t position);
     std::int64_t endFrame() const { return m_endFrame; }
     decode::AudioDecoder& decoder() { return m_decoder; }
 
@@ -34,6 +38,8 @@ public:
     std::size_t render(float* stereo, std::size_t frames, Mix mix);
 
 private:
+    std::size_t renderDecoded(float* stereo, std::size_t frames, Mix mix);
+    std::size_t replay(float* stereo, std::size_t frames, Mix mix);
     std::size_t decode(float* stereo, std::size_t frames);
     std::size_t resample(float* stereo, std::size_t frames);
     void restartResampler();
@@ -51,6 +57,11 @@ private:
     std::size_t m_inputFrames = 0;
     bool m_inputEnded = false;
     std::vector<float> m_mixBuffer;
+    // Frames given back, and the voice's frames they span.
+    std::vector<float> m_returned;
+    std::size_t m_returnedAt = 0;
+    std::int64_t m_returnedFrom = 0;
+    std::int64_t m_returnedTo = 0;
 };
 
 } // namespace mm::audio

@@ -38,7 +38,7 @@ std::int64_t toMilliseconds(std::int64_t frames, int rate) {
 } // namespace
 
 std::int64_t MciDevice::positionMs() const {
-    return toMilliseconds(std::min(m_voice.position(), m_decoder->lengthFrames()),
+    return toMilliseconds(std::min(m_engine.position(m_voice), m_decoder->lengthFrames()),
                           m_decoder->rate());
 }
 

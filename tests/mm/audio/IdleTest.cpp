@@ -66,6 +66,7 @@ private:
 class SleepingDevice : public PacedRenderer::Device {
 public:
     std::int64_t framesConsumed() override { return written.load(); }
+    std::int64_t framesTaken() const override { return written.load(); }
     void write(const float*, std::size_t frames) override {
         written += static_cast<std::int64_t>(frames);
     }
