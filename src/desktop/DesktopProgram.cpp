@@ -10,6 +10,7 @@
 #include "desktop/RunningPlayer.h"
 #include "mm/SoundStreamIdentity.h"
 #include "res/Resources.h"
+#include "text/Log.h"
 #include "ui/WindowSystem.h"
 #include "ui/qt/QtWindowSystem.h"
 
@@ -203,9 +204,8 @@ std::optional<std::string> missingDisplayReason() {
 int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
     // Refused before anything else happens: no window, no sound, no display needed.
     if (auto option = unknownOption(argc, argv)) {
-        std::cerr << "sorvanti: unknown option " << *option << "\n"
-                  << kUsage.substr(0, kUsage.find('\n') + 1)
-                  << "Try 'sorvanti --help' for more information.\n";
+        text::programLog("unknown option ", *option, "\n", kUsage.substr(0, kUsage.find('\n')),
+                         "\nTry 'sorvanti --help' for more information.");
         return 2;
     }
     // A check of a list, for the terminal: no window.
@@ -225,7 +225,7 @@ int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
     for (int index = 1; index < argc; ++index)
         platformGiven = platformGiven || std::string_view(argv[index]) == "-platform";
     if (auto reason = missingDisplayReason(); reason && !platformGiven) {
-        std::cerr << *reason;
+        text::writeLogLines(*reason);
         return 1;
     }
 
@@ -242,7 +242,7 @@ int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
     // Qt has taken the arguments meant for it; the rest are the player's.
     const auto lists = listArguments(argc, argv);
     for (std::size_t index = 1; index < lists.size(); ++index)
-        std::cerr << "sorvanti: ignoring argument " << lists[index] << "\n";
+        text::programLog("ignoring argument ", lists[index]);
     ui::setApplicationName(std::filesystem::path(argv[0]).filename().string());
     // One player per session: a list goes to the one already running.
     if (!lists.empty() && !early.newInstance) {
@@ -253,10 +253,9 @@ int runDesktopProgram(int argc, char** argv, const RunOptions& options) {
         case HandOver::Taken:
             return 0;
         case HandOver::Refused:
-            std::cerr << "sorvanti: " << lists.front()
-                      << ": the running player did not take it: " << why
-                      << "\n(sorvanti --new-instance " << lists.front()
-                      << " plays it in a window of its own)\n";
+            text::programLog(lists.front(), ": the running player did not take it: ", why,
+                             "\n(sorvanti --new-instance ", lists.front(),
+                             " plays it in a window of its own)");
             return 1;
         }
     }

@@ -6,8 +6,7 @@
 #include "mm/volume/WaveOutVolumeFactory.h"
 #include "os/OsServices.h"
 #include "services/Services.h"
-
-#include <iostream>
+#include "text/Log.h"
 
 namespace desktop {
 namespace {
@@ -18,7 +17,8 @@ namespace {
 class InstalledServices final : public DesktopServices {
 public:
     explicit InstalledServices(ui::WindowSystem& windows)
-        : m_mci(mm::loadProgramSoundModule, std::cerr), m_volume(mm::volume::openWaveOutVolume()),
+        : m_mci(mm::loadProgramSoundModule, m_soundLines),
+          m_volume(mm::volume::openWaveOutVolume()),
           m_installed({.windows = &windows,
                        .mci = &m_mci,
                        .volume = m_volume.get(),
@@ -28,6 +28,7 @@ public:
     void startSound() override { m_mci.startLoading(); }
 
 private:
+    text::LogStream m_soundLines; // the sound output's lines, while the MCI service lives
     mm::DeferredMciService m_mci;
     std::unique_ptr<mm::WaveOutVolume> m_volume;
     services::ScopedServices m_installed;

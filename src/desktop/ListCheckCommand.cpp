@@ -3,6 +3,7 @@
 
 #include "mm/SoundModule.h"
 #include "songlist/ListCheck.h"
+#include "text/Log.h"
 
 #include <filesystem>
 #include <iostream>
@@ -28,8 +29,7 @@ std::optional<int> runListCheckCommand(int argc, char** argv) {
     if (!asked)
         return std::nullopt;
     if (lists.size() > 1) {
-        std::cerr << "sorvanti: --check takes one list\n"
-                     "Usage: sorvanti --check [LIST.uta]\n";
+        text::programLog("--check takes one list\nUsage: sorvanti --check [LIST.uta]");
         return 2;
     }
     // As when the list plays: relative song names resolve in the list's folder.
@@ -39,16 +39,17 @@ std::optional<int> runListCheckCommand(int argc, char** argv) {
     if (!error && full.has_parent_path())
         std::filesystem::current_path(full.parent_path(), error);
     if (error) {
-        std::cerr << "sorvanti: " << list.string() << ": " << error.message() << "\n";
+        text::programLog(list.string(), ": ", error.message());
         return 2;
     }
     std::string problem;
     auto probe = mm::loadProgramSongProber(problem);
     if (!probe) {
-        std::cerr << "sorvanti: cannot check the songs: " << problem << "\n";
+        text::programLog("cannot check the songs: ", problem);
         return 2;
     }
-    return static_cast<int>(songlist::checkSongList(full.string(), probe, std::cout, std::cerr));
+    text::LogStream errors;
+    return static_cast<int>(songlist::checkSongList(full.string(), probe, std::cout, errors));
 }
 
 } // namespace desktop

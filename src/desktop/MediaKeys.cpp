@@ -2,13 +2,13 @@
 #include "desktop/MediaKeys.h"
 
 #include "media/MediaObserver.h"
+#include "text/Log.h"
 #include "ui/qt/QtDialogHost.h"
 #include "ui/qt/QtWindowSystem.h"
 
 #include <QDBusConnection>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 
 namespace desktop {
 namespace {
@@ -51,13 +51,13 @@ MediaKeys::~MediaKeys() {
 
 void MediaKeys::publish() {
     if (!sessionBusAnnounced()) {
-        std::cerr << "sorvanti: no media keys (MPRIS): no session bus (DBUS_SESSION_BUS_ADDRESS "
-                     "is not set)\n";
+        text::programLog("no media keys (MPRIS): no session bus (DBUS_SESSION_BUS_ADDRESS is not "
+                         "set)");
         return;
     }
     QString error;
     if (!m_service.publish(QDBusConnection::sessionBus(), error))
-        std::cerr << "sorvanti: no media keys (MPRIS): " << error.toStdString() << "\n";
+        text::programLog("no media keys (MPRIS): ", error.toStdString());
 }
 
 } // namespace desktop

@@ -1,23 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mm/MultimediaServices.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "text/Log.h"
 
 namespace mm {
 namespace {
 
 MciService* g_mci = nullptr;
 WaveOutVolume* g_volume = nullptr;
-
-// A service that nobody installed is a fault of start-up or of a test: say which, and stop.
-[[noreturn]] void missing(const char* service) {
-    std::fprintf(stderr,
-                 "sorvanti: the %s service is missing; install every service with "
-                 "services::ScopedServices\n",
-                 service);
-    std::abort();
-}
 
 } // namespace
 
@@ -28,7 +18,7 @@ void setMultimediaServices(MciService* mci, WaveOutVolume* volume) {
 
 MciError mciSendString(std::string_view command, const ui::WindowRef& callback) {
     if (!g_mci)
-        missing("MCI");
+        text::abortForMissingService("MCI");
     return g_mci->sendString(command, callback);
 }
 
@@ -40,7 +30,7 @@ void mciExpectSongs(const std::vector<std::string>& names) {
 // Only device 0 exists.
 MmResult waveOutGetVolume(unsigned device, std::uint32_t* packed) {
     if (!g_volume)
-        missing("wave-out volume");
+        text::abortForMissingService("wave-out volume");
     if (device != 0)
         return MMSYSERR_BADDEVICEID;
     if (!packed)
@@ -50,7 +40,7 @@ MmResult waveOutGetVolume(unsigned device, std::uint32_t* packed) {
 
 MmResult waveOutSetVolume(unsigned device, std::uint32_t packed) {
     if (!g_volume)
-        missing("wave-out volume");
+        text::abortForMissingService("wave-out volume");
     if (device != 0)
         return MMSYSERR_BADDEVICEID;
     return g_volume->setVolume(packed);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "os/EditorCommand.h"
 
+#include "os/FileDescriptor.h"
 #include "os/RegularFile.h"
 #include "text/Utf8.h"
 
@@ -225,16 +226,16 @@ EditorEnvironment systemEditorEnvironment() {
     environment.stdinIsTerminal = ::isatty(STDIN_FILENO) == 1;
     environment.isCp932Text = [](const std::string& file) {
         // A regular file only: a FIFO named like the list must not block the player.
-        const int fd = openRegularFileForReading(file);
-        if (fd < 0)
+        const FileDescriptor owned(openRegularFileForReading(file));
+        if (!owned.isOpen())
             return false;
+        const int fd = owned.get();
         std::string bytes;
         std::array<char, 65536> buffer{};
         constexpr std::size_t kEnough = std::size_t{4} << 20;
         ssize_t got = 0;
         while (bytes.size() < kEnough && (got = ::read(fd, buffer.data(), buffer.size())) > 0)
             bytes.append(buffer.data(), static_cast<std::size_t>(got));
-        ::close(fd);
         // A file too big to be a list or lyrics is left to the editor.
         return got >= 0 && bytes.size() < kEnough && isCp932Text(bytes);
     };

@@ -2,6 +2,7 @@
 #include "os/FileNameResolution.h"
 
 #include "text/Cp932.h"
+#include "text/Log.h"
 #include "text/Utf8.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
-#include <iostream>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
@@ -196,7 +196,7 @@ void reportOnce(const DriveMap& map) {
     std::lock_guard guard(lock);
     for (const auto& problem : map.problems)
         if (reported.insert(map.path + '\n' + problem).second)
-            std::cerr << "sorvanti: " << driveMapDisplayName(map.path) << ": " << problem << "\n";
+            text::programLog(driveMapDisplayName(map.path), ": ", problem);
 }
 
 struct Mount {

@@ -3,9 +3,7 @@
 
 #include "os/PosixFileOperations.h"
 #include "os/PosixProcessLauncher.h"
-
-#include <cstdio>
-#include <cstdlib>
+#include "text/Log.h"
 
 namespace os {
 namespace {
@@ -13,24 +11,15 @@ namespace {
 FileOperations* g_files = nullptr;
 ProcessLauncher* g_processes = nullptr;
 
-// A service that nobody installed is a fault of start-up or of a test: say which, and stop.
-[[noreturn]] void missing(const char* service) {
-    std::fprintf(stderr,
-                 "sorvanti: the %s service is missing; install every service with "
-                 "services::ScopedServices\n",
-                 service);
-    std::abort();
-}
-
 FileOperations& files() {
     if (!g_files)
-        missing("file operations");
+        text::abortForMissingService("file operations");
     return *g_files;
 }
 
 ProcessLauncher& processes() {
     if (!g_processes)
-        missing("process launcher");
+        text::abortForMissingService("process launcher");
     return *g_processes;
 }
 

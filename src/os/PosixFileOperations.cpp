@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "os/PosixFileOperations.h"
 
+#include "os/FileDescriptor.h"
 #include "os/RegularFile.h"
+#include "text/Log.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,30 +14,6 @@
 
 namespace os {
 namespace {
-
-// Closes the descriptor when it goes out of scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-    bool isOpen() const { return m_fd >= 0; }
-    // Closes now and reports whether everything written reached the file system.
-    bool close() {
-        int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 // Where a copy failed, for the message: reading the source or writing the target.
 enum class Side { Source, Target };
@@ -113,12 +91,12 @@ bool PosixFileOperations::deleteFile(std::string_view path) {
 }
 
 bool PosixFileOperations::failSource(std::string_view file, int error) {
-    m_diagnostics << "sorvanti: " << file << ": " << fileErrorText(error) << "\n";
+    text::programLog(file, ": ", fileErrorText(error));
     return false;
 }
 
 bool PosixFileOperations::fail(std::string_view file, int error) {
-    m_diagnostics << "sorvanti: " << file << ": " << std::strerror(error) << "\n";
+    text::programLog(file, ": ", std::strerror(error));
     return false;
 }
 

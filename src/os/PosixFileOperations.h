@@ -3,18 +3,15 @@
 
 #include "os/OsServices.h"
 
-#include <iostream>
+#include <string_view>
 
 namespace os {
 
-// Files on the local file system through the POSIX calls. Each failure is also told once on the
-// diagnostics stream as "sorvanti: FILE: the system's reason", since the player's own box has no
-// room for why.
+// Files on the local file system through the POSIX calls. Each failure is also told once in the
+// program's log as "sorvanti: FILE: the system's reason", since the player's own box has no room
+// for why.
 class PosixFileOperations : public FileOperations {
 public:
-    explicit PosixFileOperations(std::ostream& diagnostics = std::cerr)
-        : m_diagnostics(diagnostics) {}
-
     bool copyFileNoOverwrite(std::string_view source, std::string_view target) override;
     bool deleteFile(std::string_view path) override;
 
@@ -23,8 +20,6 @@ private:
     bool fail(std::string_view file, int error);
     // The same for a source refused by the regular-file check: "not a regular file" there.
     bool failSource(std::string_view file, int error);
-
-    std::ostream& m_diagnostics;
 };
 
 } // namespace os

@@ -2,11 +2,11 @@
 #include "os/PosixProcessLauncher.h"
 
 #include "os/QuitRequest.h"
+#include "text/Log.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <iostream>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -57,7 +57,7 @@ void reapWhenEnded(pid_t processId) {
     try {
         std::thread(waitForExit, processId).detach();
     } catch (const std::system_error& error) {
-        std::cerr << "os: cannot watch process " << processId << ": " << error.what() << "\n";
+        text::osLog("cannot watch process ", processId, ": ", error.what());
     }
 }
 
@@ -130,9 +130,9 @@ std::optional<ProcessInfo> PosixProcessLauncher::createProcess(std::string_view 
                                                                Wait wait) {
     auto arguments = argumentsFor(commandLine, systemEditorEnvironment());
     if (arguments.empty()) {
-        std::cerr << (m_search == EditorSearch::SorvantiEditorOnly
-                          ? "os: no text editor: SORVANTI_EDITOR is not set\n"
-                          : "os: no text editor found; set SORVANTI_EDITOR, VISUAL or EDITOR\n");
+        text::osLog(m_search == EditorSearch::SorvantiEditorOnly
+                        ? "no text editor: SORVANTI_EDITOR is not set"
+                        : "no text editor found; set SORVANTI_EDITOR, VISUAL or EDITOR");
         return std::nullopt;
     }
     std::vector<char*> argv;
@@ -146,8 +146,7 @@ std::optional<ProcessInfo> PosixProcessLauncher::createProcess(std::string_view 
     int error =
         posix_spawnp(&processId, argv[0], actions.get(), attributes.get(), argv.data(), environ);
     if (error != 0) {
-        std::cerr << "os: cannot start " << arguments.front() << ": " << std::strerror(error)
-                  << "\n";
+        text::osLog("cannot start ", arguments.front(), ": ", std::strerror(error));
         return std::nullopt;
     }
     ProcessInfo started{processId};

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "os/RegularFile.h"
 
+#include "os/FileDescriptor.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -41,11 +43,7 @@ std::string fileErrorText(int error) {
 }
 
 bool isReadableRegularFile(const std::string& path) {
-    int fd = openRegularFileForReading(path);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
+    return FileDescriptor(openRegularFileForReading(path)).isOpen();
 }
 
 std::size_t readAt(int fd, void* destination, std::size_t bytes, off_t offset) {

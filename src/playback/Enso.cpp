@@ -3,6 +3,7 @@
 #include "mm/MultimediaServices.h"
 #include "playback/PlaybackConstants.h"
 #include "playback/TypeClause.h"
+#include "text/Ascii.h"
 
 #include <array>
 #include <string_view>
@@ -21,20 +22,6 @@ constexpr std::array<DeviceType, 3> kDeviceTypes{{
     {"mid", " type sequencer alias WaveFile"},
 }};
 
-char asciiLower(char byte) {
-    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
-}
-
-// Only ASCII letters fold: the bytes of a double-byte character must match exactly.
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t at = 0; at < a.size(); ++at)
-        if (asciiLower(a[at]) != asciiLower(b[at]))
-            return false;
-    return true;
-}
-
 } // namespace
 
 namespace playback {
@@ -47,7 +34,8 @@ std::string_view typeClause(std::string_view name) {
         return {};
     auto extension = name.substr(name.size() - 3);
     for (const auto& type : kDeviceTypes)
-        if (equalIgnoringAsciiCase(extension, type.extension))
+        // Only ASCII letters fold: the bytes of a double-byte character must match exactly.
+        if (text::equalsIgnoringAsciiCase(extension, type.extension))
             return type.clause;
     return {};
 }

@@ -2,10 +2,10 @@
 #include "dialog/PlayerDialog.h"
 #include "os/OsServices.h"
 #include "songlist/SongInfoReader.h"
+#include "text/Log.h"
 #include "ui/WindowSystem.h"
 
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,11 +55,11 @@ void tellWhatIsInTheWay(const std::string& listFile) {
         list.st_ino == status.st_ino)
         return; // the list itself: the copy's failure says all there is
     std::error_code ignored;
-    std::cerr << "sorvanti: " << (std::filesystem::current_path(ignored) / kTempFile).string()
-              << " is in the way: the changes of an edit are checked against a new copy of the "
-                 "list of that name, and the player never overwrites or removes a file it did not "
-                 "make. If it is not yours (a player that was killed may have left it), delete it "
-                 "and edit again.\n";
+    text::programLog((std::filesystem::current_path(ignored) / kTempFile).string(),
+                     " is in the way: the changes of an edit are checked against a new copy of the "
+                     "list of that name, and the player never overwrites or removes a file it did "
+                     "not make. If it is not yours (a player that was killed may have left it), "
+                     "delete it and edit again.");
 }
 
 } // namespace

@@ -5,9 +5,9 @@
 #include "playback/SongTable.h"
 #include "songlist/SongInfoReader.h"
 #include "songlist/SongNameFit.h"
+#include "text/Log.h"
 
 #include <cstdint>
-#include <iostream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -61,7 +61,7 @@ void CPlayerDialog::LoadSongList() {
     }
     if (unreadable) {
         // The box has no room for why; stderr names the list and the system's reason.
-        std::cerr << "sorvanti: " << m_strListFile << ": " << reader.failureReason() << "\n";
+        text::programLog(m_strListFile, ": ", reader.failureReason());
         messageBox("UTAファイルが開けません。", "エラー");
     }
 

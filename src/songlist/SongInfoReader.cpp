@@ -67,8 +67,8 @@ void CSongInfoReader::open(const std::string& path) {
     // Opened once without blocking, checked to be a regular file, and read from this very
     // descriptor: a FIFO named like the list, even one put there after the check, is never
     // waited on.
-    m_fd = os::openRegularFileForReading(path);
-    if (m_fd < 0) {
+    m_fd.reset(os::openRegularFileForReading(path));
+    if (!m_fd.isOpen()) {
         const int error = errno;
         if (error == EINVAL)
             m_refusal = Refusal::NotRegularFile;
@@ -76,7 +76,7 @@ void CSongInfoReader::open(const std::string& path) {
         return;
     }
     struct stat status {};
-    if (::fstat(m_fd, &status) != 0) {
+    if (::fstat(m_fd.get(), &status) != 0) {
         Fail(errno);
         return;
     }
@@ -88,7 +88,7 @@ void CSongInfoReader::open(const std::string& path) {
     // A file whose reads fail shows its read error on the first ReadPair(), as any other read
     // error does: the mark is looked for without taking the failure here.
     char head[3] = {};
-    const std::size_t got = os::readAt(m_fd, head, sizeof head, 0);
+    const std::size_t got = os::readAt(m_fd.get(), head, sizeof head, 0);
     auto starts = [&](const char* mark, std::size_t length) {
         return got >= length && std::memcmp(head, mark, length) == 0;
     };
@@ -103,7 +103,7 @@ void CSongInfoReader::open(const std::string& path) {
         m_utf16 = std::make_unique<text::Utf16Converter>(order);
     } else if (starts("\xEF\xBB\xBF", 3))
         start = 3;
-    if (start != 0 && ::lseek(m_fd, start, SEEK_SET) != start) {
+    if (start != 0 && ::lseek(m_fd.get(), start, SEEK_SET) != start) {
         Fail(errno);
         return;
     }
@@ -114,7 +114,7 @@ bool CSongInfoReader::CheckUtf16(off_t offset) {
     std::vector<char> bytes(kBlockBytes);
     std::string converted;
     while (true) {
-        const auto got = ::pread(m_fd, bytes.data(), bytes.size(), offset);
+        const auto got = ::pread(m_fd.get(), bytes.data(), bytes.size(), offset);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -144,7 +144,7 @@ bool CSongInfoReader::Refill() {
     m_block.clear();
     m_blockAt = 0;
     while (m_block.empty()) {
-        if (m_fd < 0) {
+        if (!m_fd.isOpen()) {
             m_eof = true;
             return false;
         }
@@ -157,7 +157,7 @@ bool CSongInfoReader::Refill() {
             m_block.resize(kBlockBytes);
             into = m_block.data();
         }
-        const auto got = ::read(m_fd, into, kBlockBytes);
+        const auto got = ::read(m_fd.get(), into, kBlockBytes);
         const int error = errno;
         m_block.resize(m_utf16 || got < 0 ? 0 : static_cast<std::size_t>(got));
         if (got < 0 && error == EINTR)
@@ -203,9 +203,7 @@ int CSongInfoReader::PeekByte() {
 }
 
 void CSongInfoReader::close() {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    m_fd.reset();
     m_utf16.reset();
     m_block.clear();
     m_block.shrink_to_fit();

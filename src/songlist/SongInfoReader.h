@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "os/FileDescriptor.h"
+
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -102,7 +104,7 @@ private:
     // Refusals that the system's error number does not tell apart.
     enum class Refusal { None, NotRegularFile, TooLarge };
 
-    int m_fd = -1;
+    os::FileDescriptor m_fd;
     std::unique_ptr<text::Utf16Converter> m_utf16;
     std::string m_block;       // the bytes being tokenised
     std::size_t m_blockAt = 0; // the next byte of m_block

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/WindowSystem.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "text/Log.h"
 
 namespace ui {
 namespace {
@@ -14,20 +13,11 @@ std::string& storedApplicationName() {
     return name;
 }
 
-// A service that nobody installed is a fault of start-up or of a test: say which, and stop.
-[[noreturn]] void missing(const char* service) {
-    std::fprintf(stderr,
-                 "sorvanti: the %s service is missing; install every service with "
-                 "services::ScopedServices\n",
-                 service);
-    std::abort();
-}
-
 } // namespace
 
 WindowSystem& windowSystem() {
     if (!g_windowSystem)
-        missing("window system");
+        text::abortForMissingService("window system");
     return *g_windowSystem;
 }
 

@@ -4,6 +4,7 @@
 #include "support/EditingFixtures.h"
 #include "support/Fifo.h"
 #include "support/FifoSwapper.h"
+#include "text/Log.h"
 
 #include <algorithm>
 #include <csignal>
@@ -21,7 +22,8 @@ protected:
     TempDirectory m_directory;
     ScopedWorkingDirectory m_inDirectory{m_directory.path()};
     std::ostringstream told;
-    os::PosixFileOperations files{told};
+    text::ScopedLogSink m_log{told};
+    os::PosixFileOperations files;
 };
 
 TEST_F(PosixFileOperations, CopiesBytesExactlyIntoANewFile) {

@@ -4,9 +4,9 @@
 #include "mm/MultimediaServices.h"
 #include "mm/OutputVolume.h"
 #include "mm/audio/SilentSink.h"
+#include "text/Log.h"
 
 #include <algorithm>
-#include <iostream>
 #include <utility>
 
 namespace mm::audio {
@@ -22,7 +22,7 @@ AudioEngine::AudioEngine(std::unique_ptr<AudioSink> sink, const SoundHost& host)
     if (m_sink->start(*this, error)) {
         m_status = m_sink->describe();
     } else {
-        std::cerr << "sound: no usable sound device (" << error << "); playing silently\n";
+        text::soundLog("no usable sound device (", error, "); playing silently");
         m_sink = std::make_unique<SilentSink>();
         std::string ignored;
         m_sink->start(*this, ignored);

@@ -2,12 +2,12 @@
 #include "mm/audio/SdlSink.h"
 
 #include "mm/audio/StreamIdentity.h"
+#include "text/Log.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <alsa/asoundlib.h>
 #include <cstring>
-#include <iostream>
 
 namespace mm::audio {
 namespace {
@@ -153,8 +153,8 @@ void SdlSink::setAsleep(bool asleep) {
         std::string error;
         if (!openDevice(error)) {
             if (!m_toldReopenFailure)
-                std::cerr << "sound: the sound device cannot be opened again (" << error
-                          << "); playing silently\n";
+                text::soundLog("the sound device cannot be opened again (", error,
+                               "); playing silently");
             m_toldReopenFailure = true;
             return;
         }

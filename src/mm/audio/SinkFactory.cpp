@@ -4,9 +4,9 @@
 #include "mm/audio/FastSink.h"
 #include "mm/audio/SdlSink.h"
 #include "mm/audio/SilentSink.h"
+#include "text/Log.h"
 
 #include <cstdlib>
-#include <iostream>
 #include <string_view>
 
 namespace mm::audio {
@@ -35,8 +35,7 @@ SinkKind sinkKindFromEnvironment() {
         return SinkKind::Silent;
     if (name == "fast")
         return SinkKind::Fast;
-    std::cerr << "sound: SORVANTI_AUDIO_SINK=" << name
-              << " is not one of sdl, silent, fast; using sdl\n";
+    text::soundLog("SORVANTI_AUDIO_SINK=", name, " is not one of sdl, silent, fast; using sdl");
     return SinkKind::Sdl;
 }
 

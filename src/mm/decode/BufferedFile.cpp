@@ -15,20 +15,13 @@ constexpr std::size_t kBufferBytes = 64 * 1024;
 
 } // namespace
 
-BufferedFile::~BufferedFile() {
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
 bool BufferedFile::open(const std::string& path) {
     adopt(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    return m_fd >= 0;
+    return m_fd.isOpen();
 }
 
 void BufferedFile::adopt(int fd) {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = fd;
+    m_fd.reset(fd);
     m_buffer.resize(kBufferBytes);
     m_begin = m_end = 0;
     m_bufferOffset = fd >= 0 ? ::lseek(fd, 0, SEEK_CUR) : 0;
@@ -43,7 +36,7 @@ ssize_t BufferedFile::read(void* destination, std::size_t bytes) {
             m_begin = m_end = 0;
             ssize_t got;
             do
-                got = ::read(m_fd, m_buffer.data(), m_buffer.size());
+                got = ::read(m_fd.get(), m_buffer.data(), m_buffer.size());
             while (got < 0 && errno == EINTR);
             if (got < 0)
                 return copied > 0 ? static_cast<ssize_t>(copied) : -1;
@@ -68,7 +61,7 @@ off_t BufferedFile::seek(off_t offset, int whence) {
         target = current + offset;
     } else if (whence == SEEK_END) {
         struct stat status {};
-        if (::fstat(m_fd, &status) != 0)
+        if (::fstat(m_fd.get(), &status) != 0)
             return -1;
         target = status.st_size + offset;
     } else {
@@ -80,7 +73,7 @@ off_t BufferedFile::seek(off_t offset, int whence) {
         m_begin = static_cast<std::size_t>(target - m_bufferOffset);
         return target;
     }
-    if (::lseek(m_fd, target, SEEK_SET) < 0)
+    if (::lseek(m_fd.get(), target, SEEK_SET) < 0)
         return -1;
     m_bufferOffset = target;
     m_begin = m_end = 0;

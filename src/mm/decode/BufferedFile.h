@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "os/FileDescriptor.h"
+
 #include <cstddef>
 #include <string>
 #include <sys/types.h>
@@ -12,7 +14,6 @@ namespace mm::decode {
 // MP3 frame; through this one an exact seek deep into a long file is several times faster.
 class BufferedFile {
 public:
-    ~BufferedFile();
     bool open(const std::string& path);
     // Reads the descriptor, from its current offset, and closes it in the end.
     void adopt(int fd);
@@ -22,7 +23,7 @@ public:
     off_t seek(off_t offset, int whence);
 
 private:
-    int m_fd = -1;
+    os::FileDescriptor m_fd;
     std::vector<unsigned char> m_buffer;
     std::size_t m_begin = 0;  // next unread byte in m_buffer
     std::size_t m_end = 0;    // bytes held in m_buffer

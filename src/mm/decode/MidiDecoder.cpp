@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mm/decode/MidiDecoder.h"
 
+#include "os/FileDescriptor.h"
 #include "os/RegularFile.h"
 
 #include <algorithm>
@@ -33,16 +34,14 @@ OpenedDecoder MidiDecoder::open(const std::string& path, int rate) {
 OpenedDecoder MidiDecoder::open(int fd, int rate) {
     std::vector<std::uint8_t> bytes;
     {
+        const os::FileDescriptor owned(fd);
         struct stat status {};
         const bool sized = ::fstat(fd, &status) == 0;
         const off_t size = status.st_size;
-        if (!sized || size < 0 || size > kMaxFileBytes) {
-            ::close(fd);
+        if (!sized || size < 0 || size > kMaxFileBytes)
             return {nullptr, OpenError::Unreadable, "not a MIDI file"};
-        }
         bytes.resize(static_cast<std::size_t>(size));
         const std::size_t got = os::readAt(fd, bytes.data(), bytes.size(), 0);
-        ::close(fd);
         if (got != bytes.size())
             return {nullptr, OpenError::Unreadable, "cannot read the file"};
     }

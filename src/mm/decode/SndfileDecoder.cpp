@@ -51,13 +51,12 @@ OpenedDecoder SndfileDecoder::open(const std::string& path) {
 OpenedDecoder SndfileDecoder::open(int fd) {
     // The fact chunk and a fresh start where libsndfile cannot seek back come from the same
     // descriptor, never from the name, which may by now be another file's.
+    os::FileDescriptor owned(fd);
     SF_INFO info{};
     SNDFILE* file = openForReading(fd, info);
     auto result = opened(file, info, [fd] { return waveFactSamples(fd); });
     if (result.decoder)
-        static_cast<SndfileDecoder&>(*result.decoder).m_fd = fd;
-    else
-        ::close(fd);
+        static_cast<SndfileDecoder&>(*result.decoder).m_fd = std::move(owned);
     return result;
 }
 
@@ -95,16 +94,16 @@ SndfileDecoder::opened(SNDFILE* file, const SF_INFO& info,
 }
 
 SNDFILE* SndfileDecoder::reopen(SF_INFO& info) const {
-    if (m_fd < 0)
+    if (!m_fd.isOpen())
         return openForReading(m_path, info);
     // The new handle reads the same descriptor from its start; the old one, about to be closed,
     // gets its offset back if the new one cannot be made.
-    const off_t offset = ::lseek(m_fd, 0, SEEK_CUR);
-    if (offset < 0 || ::lseek(m_fd, 0, SEEK_SET) != 0)
+    const off_t offset = ::lseek(m_fd.get(), 0, SEEK_CUR);
+    if (offset < 0 || ::lseek(m_fd.get(), 0, SEEK_SET) != 0)
         return nullptr;
-    SNDFILE* fresh = openForReading(m_fd, info);
+    SNDFILE* fresh = openForReading(m_fd.get(), info);
     if (!fresh)
-        ::lseek(m_fd, offset, SEEK_SET);
+        ::lseek(m_fd.get(), offset, SEEK_SET);
     return fresh;
 }
 
@@ -112,9 +111,8 @@ SndfileDecoder::SndfileDecoder(SNDFILE* file, int rate, int channels, std::int64
     : m_file(file), m_rate(rate), m_fileChannels(channels), m_length(length) {}
 
 SndfileDecoder::~SndfileDecoder() {
+    // The handle reads the descriptor, which m_fd closes after it.
     sf_close(m_file);
-    if (m_fd >= 0)
-        ::close(m_fd);
 }
 
 std::int64_t SndfileDecoder::seek(std::int64_t frame) {

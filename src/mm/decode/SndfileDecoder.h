@@ -3,6 +3,7 @@
 
 #include "mm/decode/AudioDecoder.h"
 #include "mm/decode/Downmix.h"
+#include "os/FileDescriptor.h"
 
 #include <functional>
 #include <optional>
@@ -45,7 +46,7 @@ private:
     // To start again where libsndfile cannot seek back: the file's name, or when it was opened
     // from a descriptor, that descriptor (libsndfile's handle reads it; closed after the handle).
     std::string m_path;
-    int m_fd = -1;
+    os::FileDescriptor m_fd;
     bool m_seekable = true;
     std::vector<float> m_wide; // frames of files with more than two channels
     std::optional<Downmix> m_downmix;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mm/decode/SynthPool.h"
 
+#include "os/FileDescriptor.h"
 #include "os/RegularFile.h"
+#include "text/Log.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fluidsynth.h>
-#include <iostream>
 #include <malloc.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -198,12 +199,12 @@ std::string SynthPool::problem() {
 bool SynthPool::create(int rate, Idle& made, std::string& error) {
     silenceLibrary();
     std::string path;
-    const int fd = openSoundFont(path, error);
-    if (fd < 0)
+    os::FileDescriptor soundFont(openSoundFont(path, error));
+    if (!soundFont.isOpen())
         return false;
+    const int fd = soundFont.get();
     fluid_settings_t* settings = new_fluid_settings();
     if (!settings) {
-        ::close(fd);
         error = "FluidSynth could not start";
         return false;
     }
@@ -230,11 +231,10 @@ bool SynthPool::create(int rate, Idle& made, std::string& error) {
         if (synth)
             delete_fluid_synth(synth);
         delete_fluid_settings(settings);
-        ::close(fd);
         error = "cannot load the SoundFont " + path + ": FluidSynth does not understand it";
         return false;
     }
-    made = {settings, synth, rate, fd};
+    made = {settings, synth, rate, soundFont.release()};
     return true;
 }
 
@@ -352,7 +352,7 @@ SynthPool::Lease SynthPool::acquire(int rate, std::string& error) {
     error = m_lastError.empty() ? "the SoundFont could not be loaded" : m_lastError;
     // Said once, at the first MIDI song: every later one fails the same way.
     if (m_problem.empty())
-        std::cerr << "sound: " << error << "; MIDI songs cannot play\n";
+        text::soundLog(error, "; MIDI songs cannot play");
     m_problem = error;
     return nullptr;
 }

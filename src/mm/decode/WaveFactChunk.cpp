@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mm/decode/WaveFactChunk.h"
 
+#include "os/FileDescriptor.h"
 #include "os/RegularFile.h"
 
 #include <array>
@@ -19,12 +20,10 @@ std::uint32_t littleEndian32(const unsigned char* bytes) {
 } // namespace
 
 std::optional<std::int64_t> waveFactSamples(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const os::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.isOpen())
         return std::nullopt;
-    auto samples = waveFactSamples(fd);
-    ::close(fd);
-    return samples;
+    return waveFactSamples(file.get());
 }
 
 std::optional<std::int64_t> waveFactSamples(int fd) {

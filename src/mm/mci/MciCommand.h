@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "mm/MciWords.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace mm::mci {
 
-enum class Verb { Open, Close, Play, Stop, Pause, Resume, Seek, Status, Set };
+using Verb = MciVerb;
 
 enum class StatusItem { Position, Length, Mode };
 

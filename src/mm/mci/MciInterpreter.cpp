@@ -7,8 +7,10 @@
 #include "mm/mci/MciParser.h"
 #include "mm/mci/MciVerbTable.h"
 #include "mm/mci/SongOpenFailure.h"
+#include "os/FileDescriptor.h"
 #include "os/FileNameResolution.h"
 #include "os/RegularFile.h"
+#include "text/Ascii.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -42,8 +44,8 @@ std::string workingFolder() {
 // Pool thread: it may open the file, as a regular file only, never blocking.
 bool opensAsMidi(const std::string& name) {
     auto ends = [&name](std::string_view ending) {
-        return name.size() >= 3 &&
-               equalsIgnoringCase(std::string_view(name).substr(name.size() - 3), ending);
+        return name.size() >= 3 && text::equalsIgnoringAsciiCase(
+                                       std::string_view(name).substr(name.size() - 3), ending);
     };
     if (ends("mid"))
         return true;
@@ -52,12 +54,8 @@ bool opensAsMidi(const std::string& name) {
     auto path = os::resolveFileName(name);
     if (!path)
         return false;
-    const int fd = os::openRegularFileForReading(*path);
-    if (fd < 0)
-        return false;
-    const bool midi = decode::probeMedia(fd) == decode::MediaKind::Midi;
-    ::close(fd);
-    return midi;
+    const os::FileDescriptor file(os::openRegularFileForReading(*path));
+    return file.isOpen() && decode::probeMedia(file.get()) == decode::MediaKind::Midi;
 }
 
 } // namespace
@@ -102,7 +100,7 @@ MciError MciInterpreter::sendString(std::string_view text, std::string& returned
 
 MciDevice* MciInterpreter::find(std::string_view name) {
     auto found = std::find_if(m_devices.begin(), m_devices.end(), [&](const auto& device) {
-        return equalsIgnoringCase(device->name(), name);
+        return text::equalsIgnoringAsciiCase(device->name(), name);
     });
     return found == m_devices.end() ? nullptr : found->get();
 }
@@ -173,7 +171,7 @@ MciError MciInterpreter::open(const MciCommand& command, std::string&,
 
 MciError MciInterpreter::close(const MciCommand& command, std::string&,
                                const ui::WindowRef& callback) {
-    if (equalsIgnoringCase(command.device, "all")) {
+    if (text::equalsIgnoringAsciiCase(command.device, "all")) {
         m_devices.clear();
         notifyDone(command, callback, 0);
         return 0;
@@ -204,7 +202,7 @@ MciError MciInterpreter::play(const MciCommand& command, std::string&,
 
 MciError MciInterpreter::stop(const MciCommand& command, std::string&,
                               const ui::WindowRef& callback) {
-    if (equalsIgnoringCase(command.device, "all")) {
+    if (text::equalsIgnoringAsciiCase(command.device, "all")) {
         for (auto& device : m_devices)
             device->stop();
         notifyDone(command, callback, 0);
@@ -281,8 +279,8 @@ MciError MciInterpreter::set(const MciCommand& command, std::string&,
         if (!command.timeFormat)
             return MCIERR_MISSING_PARAMETER;
         // Milliseconds is the only time format; it is also the default.
-        if (!equalsIgnoringCase(*command.timeFormat, "milliseconds") &&
-            !equalsIgnoringCase(*command.timeFormat, "ms"))
+        if (!text::equalsIgnoringAsciiCase(*command.timeFormat, "milliseconds") &&
+            !text::equalsIgnoringAsciiCase(*command.timeFormat, "ms"))
             return MCIERR_BAD_TIME_FORMAT;
         return MciError{0};
     });

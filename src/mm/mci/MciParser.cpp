@@ -9,18 +9,14 @@
 namespace mm::mci {
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 // How many tokens from `at` spell the keyword, or 0.
-std::size_t matchKeyword(const std::vector<Token>& tokens, std::size_t at, std::string_view words) {
+std::size_t matchKeyword(const std::vector<MciWord>& tokens, std::size_t at,
+                         std::string_view words) {
     std::size_t used = 0;
     while (!words.empty()) {
         auto blank = words.find(' ');
         auto word = words.substr(0, blank);
-        if (at + used >= tokens.size() || tokens[at + used].quoted ||
-            !equalsIgnoringCase(tokens[at + used].text, word))
+        if (at + used >= tokens.size() || !isMciKeyword(tokens[at + used], word))
             return 0;
         ++used;
         words = blank == std::string_view::npos ? std::string_view() : words.substr(blank + 1);
@@ -29,7 +25,7 @@ std::size_t matchKeyword(const std::vector<Token>& tokens, std::size_t at, std::
 }
 
 // MCI numbers are unsigned 32-bit.
-MciError parseMilliseconds(const Token& token, std::int64_t& value) {
+MciError parseMilliseconds(const MciWord& token, std::int64_t& value) {
     if (token.text.empty())
         return MCIERR_BAD_INTEGER;
     value = 0;
@@ -43,12 +39,11 @@ MciError parseMilliseconds(const Token& token, std::int64_t& value) {
     return 0;
 }
 
-MciError parseArgument(const KeywordRule& rule, const Token& token, MciCommand& command) {
+MciError parseArgument(const KeywordRule& rule, const MciWord& token, MciCommand& command) {
     Position position;
-    if (rule.argument == Argument::Position && !token.quoted &&
-        (equalsIgnoringCase(token.text, "start") || equalsIgnoringCase(token.text, "end"))) {
-        position.kind =
-            equalsIgnoringCase(token.text, "start") ? Position::Kind::Start : Position::Kind::End;
+    if (rule.argument == Argument::Position &&
+        (isMciKeyword(token, "start") || isMciKeyword(token, "end"))) {
+        position.kind = isMciKeyword(token, "start") ? Position::Kind::Start : Position::Kind::End;
     } else if (rule.argument == Argument::Position || rule.argument == Argument::Milliseconds) {
         if (auto error = parseMilliseconds(token, position.milliseconds))
             return error;
@@ -77,37 +72,14 @@ MciError parseArgument(const KeywordRule& rule, const Token& token, MciCommand& 
 
 } // namespace
 
-MciError tokenize(std::string_view text, std::vector<Token>& tokens) {
-    std::size_t at = 0;
-    while (true) {
-        while (at < text.size() && isBlank(text[at]))
-            ++at;
-        if (at >= text.size())
-            return 0;
-        if (text[at] == '"') {
-            auto close = text.find('"', at + 1);
-            if (close == std::string_view::npos)
-                return MCIERR_NO_CLOSING_QUOTE;
-            tokens.push_back({std::string(text.substr(at + 1, close - at - 1)), true});
-            at = close + 1;
-            continue;
-        }
-        auto end = at;
-        while (end < text.size() && !isBlank(text[end]))
-            ++end;
-        tokens.push_back({std::string(text.substr(at, end - at)), false});
-        at = end;
-    }
-}
-
 MciError parseCommand(std::string_view text, ParsedCommand& parsed) {
-    std::vector<Token> tokens;
-    if (auto error = tokenize(text, tokens))
+    std::vector<MciWord> tokens;
+    if (auto error = splitMciWords(text, tokens))
         return error;
     if (tokens.empty())
         return MCIERR_MISSING_COMMAND_STRING;
-    parsed.rule = findVerb(tokens[0].text);
-    if (!parsed.rule || tokens[0].quoted)
+    parsed.rule = findVerb(tokens[0]);
+    if (!parsed.rule)
         return MCIERR_UNRECOGNIZED_COMMAND;
     if (tokens.size() < 2 || tokens[1].text.empty())
         return MCIERR_MISSING_DEVICE_NAME;

@@ -11,15 +11,6 @@
 
 namespace mm::mci {
 
-struct Token {
-    std::string text;
-    bool quoted = false;
-};
-
-// Words are separated by runs of blanks (spaces or tabs); a word that begins with a double quote
-// runs to the next double quote, blanks included.
-MciError tokenize(std::string_view text, std::vector<Token>& tokens);
-
 struct ParsedCommand {
     MciCommand command;
     const VerbRule* rule = nullptr;

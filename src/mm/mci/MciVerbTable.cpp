@@ -3,7 +3,6 @@
 
 #include "mm/mci/MciInterpreter.h"
 
-#include <algorithm>
 #include <array>
 
 namespace mm::mci {
@@ -38,31 +37,25 @@ constexpr std::array kSet{kNotify, kWait,
                           KeywordRule{"time format", Argument::Word, Field::TimeFormat}};
 
 const std::array kVerbs{
-    VerbRule{"open", Verb::Open, kOpen, &MciInterpreter::open},
-    VerbRule{"close", Verb::Close, kPlain, &MciInterpreter::close},
-    VerbRule{"play", Verb::Play, kPlay, &MciInterpreter::play},
-    VerbRule{"stop", Verb::Stop, kPlain, &MciInterpreter::stop},
-    VerbRule{"pause", Verb::Pause, kPlain, &MciInterpreter::pause},
-    VerbRule{"resume", Verb::Resume, kPlain, &MciInterpreter::resume},
-    VerbRule{"seek", Verb::Seek, kSeek, &MciInterpreter::seek},
-    VerbRule{"status", Verb::Status, kStatus, &MciInterpreter::status},
-    VerbRule{"set", Verb::Set, kSet, &MciInterpreter::set},
+    VerbRule{Verb::Open, kOpen, &MciInterpreter::open},
+    VerbRule{Verb::Close, kPlain, &MciInterpreter::close},
+    VerbRule{Verb::Play, kPlay, &MciInterpreter::play},
+    VerbRule{Verb::Stop, kPlain, &MciInterpreter::stop},
+    VerbRule{Verb::Pause, kPlain, &MciInterpreter::pause},
+    VerbRule{Verb::Resume, kPlain, &MciInterpreter::resume},
+    VerbRule{Verb::Seek, kSeek, &MciInterpreter::seek},
+    VerbRule{Verb::Status, kStatus, &MciInterpreter::status},
+    VerbRule{Verb::Set, kSet, &MciInterpreter::set},
 };
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 } // namespace
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return lower(x) == lower(y); });
-}
-
-const VerbRule* findVerb(std::string_view name) {
+const VerbRule* findVerb(const MciWord& word) {
+    auto verb = findMciVerb(word);
+    if (!verb)
+        return nullptr;
     for (const auto& rule : kVerbs)
-        if (equalsIgnoringCase(rule.name, name))
+        if (rule.verb == *verb)
             return &rule;
     return nullptr;
 }

@@ -33,16 +33,14 @@ struct KeywordRule {
 using Handler = MciError (MciInterpreter::*)(const MciCommand& command, std::string& returned,
                                              const ui::WindowRef& callback);
 
+// What the interpreter does with each verb: the keywords it takes and the handler that runs it.
 struct VerbRule {
-    std::string_view name;
     Verb verb;
     std::span<const KeywordRule> keywords;
     Handler handler;
 };
 
-// The verbs the interpreter knows, or nullptr (case-insensitive).
-const VerbRule* findVerb(std::string_view name);
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
+// The rule of the verb the word names, or nullptr (see findMciVerb).
+const VerbRule* findVerb(const MciWord& word);
 
 } // namespace mm::mci

@@ -5,19 +5,19 @@
 #include "mm/decode/MidiDecoder.h"
 #include "mm/decode/Mpg123Decoder.h"
 #include "mm/decode/SndfileDecoder.h"
-#include "mm/mci/MciVerbTable.h"
 #include "os/RegularFile.h"
+#include "text/Ascii.h"
 
 #include <cerrno>
 
 namespace mm::mci {
 
 std::optional<DeviceType> deviceTypeNamed(std::string_view name) {
-    if (equalsIgnoringCase(name, "waveaudio"))
+    if (text::equalsIgnoringAsciiCase(name, "waveaudio"))
         return DeviceType::WaveAudio;
-    if (equalsIgnoringCase(name, "mpegvideo"))
+    if (text::equalsIgnoringAsciiCase(name, "mpegvideo"))
         return DeviceType::MpegVideo;
-    if (equalsIgnoringCase(name, "sequencer"))
+    if (text::equalsIgnoringAsciiCase(name, "sequencer"))
         return DeviceType::Sequencer;
     return std::nullopt;
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mm/mci/SongOpenFailure.h"
 
-#include <iostream>
+#include "text/Log.h"
+
+#include <ostream>
 
 namespace mm::mci {
 
@@ -19,7 +21,7 @@ std::string songOpenFailureLine(const SongOpenFailure& failure) {
 }
 
 void reportSongOpenFailure(const SongOpenFailure& failure) {
-    reportSongOpenFailure(failure, std::cerr);
+    text::writeLogLines(songOpenFailureLine(failure));
 }
 
 void reportSongOpenFailure(const SongOpenFailure& failure, std::ostream& out) {

@@ -4,6 +4,7 @@
 #include "mm/decode/MediaProbe.h"
 #include "mm/decode/SynthPool.h"
 #include "mm/mci/MediaOpener.h"
+#include "os/FileDescriptor.h"
 #include "os/RegularFile.h"
 
 #include <unistd.h>
@@ -26,12 +27,10 @@ const char* deviceName(DeviceType type) {
 // What the file's first bytes say it is; Unknown when it cannot be opened (the open that follows
 // says why).
 decode::MediaKind kindOf(const std::string& path) {
-    int fd = os::openRegularFileForReading(path);
-    if (fd < 0)
+    const os::FileDescriptor file(os::openRegularFileForReading(path));
+    if (!file.isOpen())
         return decode::MediaKind::Unknown;
-    auto kind = decode::probeMedia(fd);
-    ::close(fd);
-    return kind;
+    return decode::probeMedia(file.get());
 }
 
 // The library openMedia hands the file to.

@@ -2,23 +2,16 @@
 #include "mm/volume/AlsaDefaultControl.h"
 
 #include "mm/volume/QuietAlsaErrors.h"
+#include "text/Ascii.h"
 
-#include <algorithm>
 #include <alsa/asoundlib.h>
-#include <cctype>
 #include <string_view>
 
 namespace mm::volume {
 namespace {
 
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 bool namesSoundServer(const std::string& text) {
-    auto folded = lowered(text);
+    auto folded = text::asciiLowered(text);
     return folded.find("pulse") != std::string::npos ||
            folded.find("pipewire") != std::string::npos;
 }

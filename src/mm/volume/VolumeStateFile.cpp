@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mm/volume/VolumeStateFile.h"
 
+#include "os/FileDescriptor.h"
 #include "os/RegularFile.h"
 
 #include <cerrno>
@@ -124,9 +125,10 @@ StateRead readVolumeState(const std::filesystem::path& file, std::uint32_t& pack
         return StateRead::Unreadable;
     };
     // A FIFO or device at the state file must not stop the program before its window shows.
-    int descriptor = os::openRegularFileForReading(file.string());
-    if (descriptor < 0)
+    const os::FileDescriptor owned(os::openRegularFileForReading(file.string()));
+    if (!owned.isOpen())
         return errno == ENOENT || errno == ENOTDIR ? StateRead::Missing : unreadable(errno);
+    const int descriptor = owned.get();
     char buffer[kMaxStateBytes + 1];
     std::size_t length = 0;
     int readError = 0;
@@ -140,7 +142,6 @@ StateRead readVolumeState(const std::filesystem::path& file, std::uint32_t& pack
             break;
         length += static_cast<std::size_t>(got);
     }
-    ::close(descriptor);
     if (readError != 0)
         return unreadable(readError);
     if (length > kMaxStateBytes)

@@ -6,9 +6,9 @@
 #include "mm/volume/MixerVolume.h"
 #include "mm/volume/SoftwareVolume.h"
 #include "mm/volume/VolumeStateFile.h"
+#include "text/Log.h"
 
 #include <cstdlib>
-#include <iostream>
 #include <string>
 
 namespace mm::volume {
@@ -70,10 +70,12 @@ std::unique_ptr<WaveOutVolume> openWaveOutVolume() {
     if (const char* setting = std::getenv("SORVANTI_VOLUME"); setting && *setting) {
         request.backend = parseVolumeBackend(setting);
         if (!request.backend)
-            std::cerr << "volume: SORVANTI_VOLUME=" << setting
-                      << " is neither alsa nor software; choosing by itself\n";
+            text::volumeLog("SORVANTI_VOLUME=", setting,
+                            " is neither alsa nor software; choosing by itself");
     }
-    auto opened = openWaveOutVolume(request, std::cerr);
+    // The software volume keeps it to tell a state file it cannot write, for the program's life.
+    static text::LogStream diagnostics;
+    auto opened = openWaveOutVolume(request, diagnostics);
     setVolumeStatus(std::move(opened.status));
     return std::move(opened.device);
 }
