@@ -86,30 +86,51 @@ void BM_SeekMp3Vbr(benchmark::State& state) {
 }
 
 // The first exact seek after opening a 10-minute MP3, to 8:00, and the first block after it: our
-// decoder beside a bare libmpg123 handle on the same buffered reader.
+// decoder beside a bare libmpg123 handle on the same buffered reader. Counter "frames" is the
+// first block's frames on each side (a side that stopped short decoded less).
 constexpr std::size_t kFirstBlock = 1024;
+
+// The bare handle's first block. Its first read after the open only reports the output format,
+// with no audio: the block comes from the reads after it.
+std::size_t readBareBlock(mpg123_handle* handle, std::vector<float>& block) {
+    auto* out = reinterpret_cast<unsigned char*>(block.data());
+    const std::size_t wanted = block.size() * sizeof(float);
+    std::size_t filled = 0;
+    while (filled < wanted) {
+        size_t done = 0;
+        const int result = mpg123_read(handle, out + filled, wanted - filled, &done);
+        filled += done;
+        if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
+            break;
+    }
+    return filled / (2 * sizeof(float));
+}
 
 void BM_OpenSeekLongMp3(benchmark::State& state) {
     const auto& path = mediaPath(Media::Mp3Long);
     std::vector<float> block(2 * kFirstBlock);
+    std::size_t frames = 0;
     for (auto _ : state) {
         auto opened = mm::decode::Mpg123Decoder::open(path);
         benchmark::DoNotOptimize(opened.decoder->seek(480LL * 44100));
-        benchmark::DoNotOptimize(opened.decoder->read(block.data(), kFirstBlock));
+        frames = opened.decoder->read(block.data(), kFirstBlock);
+        benchmark::DoNotOptimize(block.data());
     }
+    state.counters["frames"] = static_cast<double>(frames);
 }
 
 void BM_BareOpenSeekLongMp3(benchmark::State& state) {
     const auto& path = mediaPath(Media::Mp3Long);
     std::vector<float> block(2 * kFirstBlock);
+    std::size_t frames = 0;
     for (auto _ : state) {
         mpg123_handle* handle = openBareMpg123(path);
         benchmark::DoNotOptimize(mpg123_seek(handle, 480L * 44100, SEEK_SET));
-        size_t done = 0;
-        mpg123_read(handle, block.data(), block.size() * sizeof(float), &done);
-        benchmark::DoNotOptimize(done);
+        frames = readBareBlock(handle, block);
+        benchmark::DoNotOptimize(block.data());
         closeBareMpg123(handle);
     }
+    state.counters["frames"] = static_cast<double>(frames);
 }
 
 // The bare handle counting every frame first, as the decoder did for every MP3 before it took the
@@ -117,15 +138,16 @@ void BM_BareOpenSeekLongMp3(benchmark::State& state) {
 void BM_BareCountOpenSeekLongMp3(benchmark::State& state) {
     const auto& path = mediaPath(Media::Mp3Long);
     std::vector<float> block(2 * kFirstBlock);
+    std::size_t frames = 0;
     for (auto _ : state) {
         mpg123_handle* handle = openBareMpg123(path);
         benchmark::DoNotOptimize(mpg123_scan(handle));
         benchmark::DoNotOptimize(mpg123_seek(handle, 480L * 44100, SEEK_SET));
-        size_t done = 0;
-        mpg123_read(handle, block.data(), block.size() * sizeof(float), &done);
-        benchmark::DoNotOptimize(done);
+        frames = readBareBlock(handle, block);
+        benchmark::DoNotOptimize(block.data());
         closeBareMpg123(handle);
     }
+    state.counters["frames"] = static_cast<double>(frames);
 }
 
 } // namespace

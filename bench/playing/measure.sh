@@ -106,4 +106,7 @@ if command -v audacious >/dev/null; then
 fi
 if command -v fluidsynth >/dev/null; then
     measure "fluidsynth tune60.mid" pulse fluidsynth -i -q -a pulseaudio -g 0.5 "$font" "$work/tune60.mid"
+    # Through SDL's PulseAudio driver, as the player goes, with SDL's period for 44.1 kHz (1024).
+    SDL_AUDIODRIVER=pulseaudio measure "fluidsynth -a sdl2 tune60.mid" pulse \
+        fluidsynth -i -q -a sdl2 -g 0.5 "$font" "$work/tune60.mid"
 fi

@@ -21,6 +21,8 @@ public:
     ssize_t read(void* destination, std::size_t bytes);
     // Whence as for lseek(); returns the new offset or -1.
     off_t seek(off_t offset, int whence);
+    // For reads at an offset (pread) that leave the buffer as it is.
+    int descriptor() const { return m_fd; }
 
 private:
     os::FileDescriptor m_fd;

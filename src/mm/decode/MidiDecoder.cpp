@@ -53,9 +53,11 @@ OpenedDecoder MidiDecoder::open(int fd, int rate) {
     auto synth = SynthPool::instance().acquire(rate, error);
     if (!synth)
         return {nullptr, OpenError::NoSynthesizer, error};
-    return {std::unique_ptr<AudioDecoder>(new MidiDecoder(std::move(*song), synth, rate)),
-            OpenError::None,
-            {}};
+    std::unique_ptr<MidiDecoder> decoder(new MidiDecoder(std::move(*song), synth, rate));
+    // The song's first instruments are chosen here, so that their samples load now, on the
+    // opening thread, and not when the first block renders.
+    decoder->seek(0);
+    return {std::move(decoder), OpenError::None, {}};
 }
 
 MidiDecoder::MidiDecoder(MidiSong song, SynthPool::Lease synth, int rate)
@@ -102,7 +104,9 @@ void MidiDecoder::apply(const MidiEvent& event, bool withNotes) {
 }
 
 // The synthesizer starts afresh and takes every setting (programs, controllers, bends) made
-// before the frame; notes that began earlier are not sounded again.
+// before the frame; notes that began earlier are not sounded again. The settings at the frame
+// itself, up to its first note, are taken too: choosing an instrument loads its samples, which
+// is better done here than on the thread that renders.
 std::int64_t MidiDecoder::seek(std::int64_t frame) {
     frame = std::clamp<std::int64_t>(frame, 0, m_song.lengthFrames);
     fluid_synth_system_reset(m_synth.get());
@@ -110,6 +114,13 @@ std::int64_t MidiDecoder::seek(std::int64_t frame) {
     m_next = 0;
     while (m_next < m_song.events.size() && m_song.events[m_next].frame < frame)
         apply(m_song.events[m_next++], false);
+    auto isNote = [](const MidiEvent& event) {
+        const int kind = event.status & 0xF0;
+        return kind == 0x80 || kind == 0x90 || kind == 0xA0;
+    };
+    while (m_next < m_song.events.size() && m_song.events[m_next].frame == frame &&
+           !isNote(m_song.events[m_next]))
+        apply(m_song.events[m_next++], true);
     m_position = frame;
     return m_position;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mm/decode/Mpg123Decoder.h"
 
+#include "mm/decode/Layer3Reservoir.h"
 #include "mm/decode/Mp3InfoHeader.h"
 
 #include <algorithm>
@@ -19,6 +20,10 @@ ssize_t readCallback(void* handle, void* destination, size_t bytes) {
 off_t seekCallback(void* handle, off_t offset, int whence) {
     return static_cast<BufferedFile*>(handle)->seek(offset, whence);
 }
+
+// Frames decoded before a seek's target where the frames there cannot be told apart: enough for
+// the bit reservoir of MPEG-1 at its lowest rates.
+constexpr long kGenerousPreframes = 12;
 
 void initialiseLibrary() {
     static std::once_flag once;
@@ -46,9 +51,8 @@ OpenedDecoder Mpg123Decoder::open(int fd) {
     // MPG123_FLAGS would replace the defaults and switch gapless decoding off.
     mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
     // After a seek the frames before the target are decoded first, to fill the bit reservoir
-    // that the target frame draws on. The default two are too few for low-rate VBR passages,
-    // whose reservoir reaches further back: the first frames would come out as noise.
-    mpg123_param(handle, MPG123_PREFRAMES, 12, 0.0);
+    // that the target frame draws on; seek() works out how many each target needs.
+    mpg123_param(handle, MPG123_PREFRAMES, decoder->m_preframes, 0.0);
     // Damage longer than the default kilobyte (a bad sector, a broken download) would end the
     // song there; look for the next frame as far as the file goes, as command-line players do.
     mpg123_param(handle, MPG123_RESYNC_LIMIT, -1, 0.0);
@@ -108,7 +112,33 @@ Mpg123Decoder::~Mpg123Decoder() {
 
 std::int64_t Mpg123Decoder::seek(std::int64_t frame) {
     frame = std::clamp<std::int64_t>(frame, 0, m_length);
+    // The frames decoded before the target: as many as the last target's bit reservoir reached
+    // back, a good guess for a seek nearby (the library's default four at first).
+    if (m_nextPreframes != m_preframes &&
+        mpg123_param(m_handle, MPG123_PREFRAMES, m_nextPreframes, 0.0) == MPG123_OK)
+        m_preframes = m_nextPreframes;
     off_t reached = mpg123_seek(m_handle, static_cast<off_t>(frame), SEEK_SET);
+    if (reached >= 0) {
+        // The seek has found the target's MPEG frame and indexed the frames up to it: how far
+        // back its reservoir reaches can be read there. Where that is further than the guess
+        // (a loud frame after a quiet low-rate passage), seek again, straight there through the
+        // index; libmpg123 takes a second seek to the frame it is already at for one with
+        // nothing to do, so the handle is moved to the start first.
+        off_t* offsets = nullptr;
+        off_t step = 0;
+        size_t fill = 0;
+        std::optional<int> needed;
+        if (mpg123_index(m_handle, &offsets, &step, &fill) == MPG123_OK)
+            needed = layer3FramesBefore(m_file.descriptor(), {offsets, step, fill},
+                                        mpg123_tellframe(m_handle));
+        m_nextPreframes = needed ? *needed : kGenerousPreframes;
+        if (m_nextPreframes > m_preframes &&
+            mpg123_param(m_handle, MPG123_PREFRAMES, m_nextPreframes, 0.0) == MPG123_OK) {
+            m_preframes = m_nextPreframes;
+            mpg123_seek(m_handle, 0, SEEK_SET);
+            reached = mpg123_seek(m_handle, static_cast<off_t>(frame), SEEK_SET);
+        }
+    }
     if (reached >= 0) {
         m_position = reached;
         m_ended = false;

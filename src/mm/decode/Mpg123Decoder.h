@@ -35,6 +35,8 @@ private:
     std::int64_t m_position = 0;
     bool m_ended = false;
     bool m_lengthFromHeader = false; // a matching Xing/VBRI header gave it; no frame was counted
+    long m_preframes = 4;     // frames decoded before a seek's target (the library's default)
+    long m_nextPreframes = 4; // what the last target needed: the guess for the next
 };
 
 } // namespace mm::decode

@@ -212,6 +212,9 @@ bool SynthPool::create(int rate, Idle& made, std::string& error) {
     fluid_settings_setnum(settings, "synth.gain", 0.5);
     // Only one thread uses a synthesizer at a time: the engine hands it over.
     fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+    // The samples of the instruments a song plays, not of the whole SoundFont: loaded when a
+    // channel takes the instrument, let go when none holds it any more.
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     fluid_synth_t* synth = new_fluid_synth(settings);
     bool loaded = false;
     if (synth) {
@@ -281,6 +284,8 @@ void SynthPool::work() {
                 Idle made{};
                 std::string error;
                 const bool ok = create(request.rate, made, error);
+                // What the SoundFont's parse left free goes back to the system.
+                malloc_trim(0);
                 lock.lock();
                 if (ok)
                     m_idle.push_back(made);

@@ -5,7 +5,7 @@
 #include "mm/audio/SdlSink.h"
 #include "mm/mci/MciInterpreter.h"
 #include "support/ScopedProcessState.h"
-#include "support/SoundFixture.h"
+#include "support/sound/SoundFixture.h"
 #include "support/TempDirectory.h"
 
 #include <algorithm>
