@@ -22,7 +22,7 @@ public:
     // Whence as for lseek(); returns the new offset or -1.
     off_t seek(off_t offset, int whence);
     // For reads at an offset (pread) that leave the buffer as it is.
-    int descriptor() const { return m_fd; }
+    int descriptor() const { return m_fd.get(); }
 
 private:
     os::FileDescriptor m_fd;
