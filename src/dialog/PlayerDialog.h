@@ -4,6 +4,7 @@
 #include "dialog/SongSlot.h"
 #include "media/MediaControl.h"
 #include "mm/MultimediaNumbers.h"
+#include "res/Resources.h"
 #include "ui/Dialog.h"
 #include "ui/MessageMap.h"
 
@@ -19,9 +20,11 @@ public:
     explicit CPlayerDialog(ui::Dialog* pParent = nullptr);
     ~CPlayerDialog() override;
 
-    // A list dropped on the window or named on the command line goes to button 1017, as if
-    // chosen in its open dialog.
-    std::optional<FileTarget> fileTarget() const override { return FileTarget{1017, "*.uta"}; }
+    // A list dropped on the window or named on the command line goes to the other-list button, as
+    // if chosen in its open dialog.
+    std::optional<FileTarget> fileTarget() const override {
+        return FileTarget{res::IDC_OTHER_LIST, "*.uta"};
+    }
 
     // A position on the overall timeline: song number (1-based) and offset in seconds.
     struct SongPosition {
@@ -93,7 +96,8 @@ public:
     ui::Trackbar m_sliderSeek;
     ui::Button m_btnDefaultList;
 
-    // Exchanged with edits 1002, 1003, 1004, 1006, 1007 and 1005.
+    // Exchanged with the edits of the same name (IDC_SONG_NAME, IDC_STATUS, IDC_EVENT,
+    // IDC_WINDOW_ID, IDC_SPARE and IDC_SONG_SECONDS).
     std::string m_strSongName;
     std::string m_strStatus;
     std::string m_strEvent;

@@ -4,6 +4,7 @@
 #include "dialog/PlayerDialog.h"
 #include "media/MediaObserver.h"
 #include "playback/SongTable.h"
+#include "res/Resources.h"
 #include "ui/DisplayText.h"
 
 #include <algorithm>
@@ -13,10 +14,6 @@
 namespace media {
 namespace {
 
-constexpr int kPauseButton = 1000; // PAUSE, or REPLAY while paused
-constexpr int kPlayButton = 1001;
-constexpr int kSongList = 1009;
-constexpr int kSeekTrackbar = 1012;
 constexpr std::int64_t kMicroseconds = 1'000'000;
 
 // Offsets come from outside: the sum must not overflow whatever they are.
@@ -74,7 +71,7 @@ void MediaControl::opened() {
 
 void MediaControl::beginMessage(const ui::Message& message) {
     ++m_depth;
-    if (message == ui::notifyMessage(kSeekTrackbar, ui::NM_RELEASEDCAPTURE))
+    if (message == ui::notifyMessage(res::IDC_SEEK, ui::NM_RELEASEDCAPTURE))
         m_seekReleased = true;
 }
 
@@ -109,17 +106,17 @@ void MediaControl::act(ui::WParam wParam, ui::LParam lParam) {
     switch (request) {
     case Request::Play:
         if (now.status == PlaybackStatus::Paused)
-            click(kPauseButton);
+            click(res::IDC_PAUSE);
         else if (now.status == PlaybackStatus::Stopped)
-            click(kPlayButton); // PLAY while playing would skip to the next song
+            click(res::IDC_PLAY); // PLAY while playing would skip to the next song
         break;
     case Request::Pause:
     case Request::Stop:
         if (now.status == PlaybackStatus::Playing)
-            click(kPauseButton);
+            click(res::IDC_PAUSE);
         break;
     case Request::PlayPause:
-        click(now.status == PlaybackStatus::Stopped ? kPlayButton : kPauseButton);
+        click(now.status == PlaybackStatus::Stopped ? res::IDC_PLAY : res::IDC_PAUSE);
         break;
     case Request::Next:
         if (now.canGoNext)
@@ -155,7 +152,7 @@ void MediaControl::playSong(int song) {
     if (!m_dialog.m_listSongs.isEnabled())
         return;
     m_dialog.m_listSongs.setCurrentSelection(song - 1);
-    m_dialog.sendMessage(ui::commandMessage(kSongList, ui::LBN_DBLCLK));
+    m_dialog.sendMessage(ui::commandMessage(res::IDC_SONG_LIST, ui::LBN_DBLCLK));
 }
 
 // At or past the song's end is the start of the next song, so the song after it plays from its
@@ -175,8 +172,8 @@ void MediaControl::seekTo(std::int64_t second) {
     auto position = static_cast<int>(
         std::clamp<std::int64_t>(second, 0, std::numeric_limits<std::int32_t>::max()));
     m_dialog.m_sliderSeek.setPosition(position, ui::Redraw::Yes);
-    m_dialog.sendMessage(ui::notifyMessage(kSeekTrackbar, ui::NM_CUSTOMDRAW));
-    m_dialog.sendMessage(ui::notifyMessage(kSeekTrackbar, ui::NM_RELEASEDCAPTURE));
+    m_dialog.sendMessage(ui::notifyMessage(res::IDC_SEEK, ui::NM_CUSTOMDRAW));
+    m_dialog.sendMessage(ui::notifyMessage(res::IDC_SEEK, ui::NM_RELEASEDCAPTURE));
 }
 
 } // namespace media

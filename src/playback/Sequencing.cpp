@@ -4,6 +4,7 @@
 #include "mm/MultimediaServices.h"
 #include "playback/PlaybackConstants.h"
 #include "playback/SongTable.h"
+#include "res/Resources.h"
 
 #include <algorithm>
 #include <limits>
@@ -54,9 +55,9 @@ void CPlayerDialog::OnPause() {
 // short) only shows its device. The device is not compared with the one open, so a completion
 // posted just before a jump ends the song the jump started.
 ui::LResult CPlayerDialog::OnMciNotify(ui::WParam code, ui::LParam device) {
-    setItemInt(1016, static_cast<std::int32_t>(device));
+    setItemInt(res::IDC_NOTIFICATION, static_cast<std::int32_t>(device));
     if (code == mm::MCI_NOTIFY_SUCCESSFUL) {
-        setItemText(1003, "MCI_NOTIFY_SUCCESSFUL");
+        setItemText(res::IDC_STATUS, "MCI_NOTIFY_SUCCESSFUL");
         SendStopAndClose();
         int song = m_nNextSong;
         // The list ends at the first song of length 0, or after the table's last slot.
@@ -66,15 +67,15 @@ ui::LResult CPlayerDialog::OnMciNotify(ui::WParam code, ui::LParam device) {
         ENSO(playback::songName(m_songs, song));
         // Taken whether or not the song could be opened.
         m_listSongs.setCurrentSelection(song - 1);
-        setItemText(1002, playback::songName(m_songs, song));
-        setItemInt(1005, m_songs[song].nSeconds);
+        setItemText(res::IDC_SONG_NAME, playback::songName(m_songs, song));
+        setItemInt(res::IDC_SONG_SECONDS, m_songs[song].nSeconds);
         m_nElapsedSec = playback::secondsBefore(m_songs, song);
         m_nNextSong = song + 1;
     } else if (code == playback::kResumeAtElapsed) {
-        setItemText(1004, "MCI_JISAKU");
+        setItemText(res::IDC_EVENT, "MCI_JISAKU");
         auto found = LocateSong(m_nElapsedSec);
         m_nStartMs = toMilliseconds(found.offset);
-        setItemInt(1016, found.song);
+        setItemInt(res::IDC_NOTIFICATION, found.song);
         // At or past the end of the list (or with no song at all) no song holds the second:
         // nothing is opened, as after the last song's completion.
         if (found.offset < m_songs[found.song].nSeconds)

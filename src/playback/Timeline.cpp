@@ -3,6 +3,7 @@
 #include "mm/MultimediaNumbers.h"
 #include "playback/PlaybackConstants.h"
 #include "playback/SongTable.h"
+#include "res/Resources.h"
 
 #include <algorithm>
 
@@ -36,10 +37,10 @@ void CPlayerDialog::OnTimer(unsigned nIDEvent) {
             killTimer(playback::kTimelineTimer);
             m_btnPause.setEnabled(false);
         }
-        setItemInt(1014, m_nElapsedSec);
+        setItemInt(res::IDC_ELAPSED, m_nElapsedSec);
         m_sliderSeek.setPosition(m_nElapsedSec, ui::Redraw::Yes);
         // The song number is shown by the repaint the new position causes.
-        setItemInt(1013, LocateSong(m_nElapsedSec).offset);
+        setItemInt(res::IDC_SONG_ELAPSED, LocateSong(m_nElapsedSec).offset);
     }
     defaultProcessing({ui::WM_TIMER, nIDEvent, 0});
 }
@@ -48,14 +49,14 @@ void CPlayerDialog::OnTimer(unsigned nIDEvent) {
 // elapsed count, and how the song under it is shown.
 void CPlayerDialog::OnSeekCustomDraw(const ui::NotifyHeader&, ui::LResult* result) {
     m_nElapsedSec = m_sliderSeek.position();
-    setItemInt(1014, m_nElapsedSec);
+    setItemInt(res::IDC_ELAPSED, m_nElapsedSec);
     auto found = LocateSong(m_nElapsedSec);
-    setItemInt(1013, found.offset);
-    setItemInt(1005, m_songs[found.song].nSeconds);
+    setItemInt(res::IDC_SONG_ELAPSED, found.offset);
+    setItemInt(res::IDC_SONG_SECONDS, m_songs[found.song].nSeconds);
     // An empty slot's name may be a stale one of an earlier list, or never written.
-    setItemText(1002, playback::hasSong(m_songs, found.song)
-                          ? playback::songName(m_songs, found.song)
-                          : std::string());
+    setItemText(res::IDC_SONG_NAME, playback::hasSong(m_songs, found.song)
+                                        ? playback::songName(m_songs, found.song)
+                                        : std::string());
     m_listSongs.setCurrentSelection(found.song - 1);
     *result = 0;
 }
@@ -66,7 +67,7 @@ void CPlayerDialog::OnSeekReleased(const ui::NotifyHeader&, ui::LResult* result)
     startTimer(playback::kTimelineTimer, playback::kTickPeriodMs);
     m_btnPause.setEnabled(true);
     SendStopAndClose();
-    setItemText(1004, "OnRelease");
+    setItemText(res::IDC_EVENT, "OnRelease");
     if (m_nElapsedSec == m_nTotalSec) {
         killTimer(playback::kTimelineTimer);
         m_btnPause.setEnabled(false);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialog/PlayerDialog.h"
 #include "os/OsServices.h"
+#include "res/Resources.h"
 #include "songlist/SongInfoReader.h"
 #include "ui/WindowSystem.h"
 
@@ -68,7 +69,7 @@ void CPlayerDialog::OnEditList() {
     // Only a copy made here and now is ours: an older "temp.uta" (the user's own file, or the list
     // itself) is neither compared nor deleted.
     bool copied = os::copyFileNoOverwrite(m_strListFile, kTempFile);
-    setItemText(1003, copied ? "コピー成功" : "コピー失敗");
+    setItemText(res::IDC_STATUS, copied ? "コピー成功" : "コピー失敗");
     if (!copied)
         tellWhatIsInTheWay(m_strListFile);
 
@@ -90,7 +91,7 @@ void CPlayerDialog::OnEditList() {
         // the user's work, the copy goes, and nothing is compared or asked. The close that the
         // request brings comes next.
         bool deleted = copied && os::deleteFile(kTempFile);
-        setItemText(1003, deleted ? "削除 成功" : "削除 失敗");
+        setItemText(res::IDC_STATUS, deleted ? "削除 成功" : "削除 失敗");
         return;
     }
 
@@ -115,7 +116,7 @@ void CPlayerDialog::OnEditList() {
     }
 
     bool deleted = copied && os::deleteFile(kTempFile);
-    setItemText(1003, deleted ? "削除 成功" : "削除 失敗");
+    setItemText(res::IDC_STATUS, deleted ? "削除 成功" : "削除 失敗");
 
     if (reload)
         ReloadSongList();

@@ -3,6 +3,7 @@
 #include "mm/MultimediaServices.h"
 #include "playback/PlaybackConstants.h"
 #include "playback/SongTable.h"
+#include "res/Resources.h"
 #include "songlist/SongInfoReader.h"
 #include "songlist/SongNameFit.h"
 
@@ -78,11 +79,11 @@ void CPlayerDialog::LoadSongList() {
         sum += m_songs[slot].nSeconds;
     m_nTotalSec = clampedTotal(sum);
     m_sliderSeek.setRangeMax(m_nTotalSec, ui::Redraw::No);
-    setItemInt(1018, m_nTotalSec);
+    setItemInt(res::IDC_TOTAL_SECONDS, m_nTotalSec);
 }
 
-// Button 1008: the default list of the working directory, once per run and only before any other
-// list; playback starts when the user presses PLAY.
+// IDC_DEFAULT_LIST: the default list of the working directory, once per run and only before any
+// other list; playback starts when the user presses PLAY.
 void CPlayerDialog::OnDefaultList() {
     m_btnPlay.setEnabled(true);
     m_btnEditList.setEnabled(true);
@@ -91,7 +92,7 @@ void CPlayerDialog::OnDefaultList() {
     LoadSongList();
 }
 
-// Button 1017: a list chosen by the user replaces the current one and plays from its first song.
+// IDC_OTHER_LIST: a list chosen by the user replaces the current one and plays from its first song.
 void CPlayerDialog::OnOtherList() {
     // Before the file dialog, so these hold when the user cancels it too.
     m_btnPlay.setEnabled(true);

@@ -41,12 +41,12 @@ TEST(SystemMenu, TheAboutBoxChangesNothingInThePlayer) {
     DialogHarness harness;
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
         dialog.m_nElapsedSec = 7;
-        host.setText(1003, "kept");
+        host.setText(res::IDC_STATUS, "kept");
         host.startTimer(1, 950);
         host.sysCommand(16);
         EXPECT_FALSE(host.hasEnded());
         EXPECT_EQ(dialog.m_nElapsedSec, 7);
-        EXPECT_EQ(host.text(1003), "kept");
+        EXPECT_EQ(host.text(res::IDC_STATUS), "kept");
         EXPECT_EQ(host.timerPeriod(1), 950);
         EXPECT_TRUE(harness.log.contains(kAboutShown));
     }});

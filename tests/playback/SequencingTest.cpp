@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlaybackFixture.h"
 #include "mm/MultimediaNumbers.h"
+#include "res/Resources.h"
 
 #include <functional>
 #include <gmock/gmock.h>
@@ -29,7 +30,7 @@ struct SequenceRow {
 };
 
 void clickPlay(Host& host, CPlayerDialog&) {
-    host.click(1001);
+    host.click(res::IDC_PLAY);
 }
 
 class SequencingTest : public PlaybackTest {
@@ -51,9 +52,9 @@ protected:
                 EXPECT_THAT(takeCommands(), ElementsAreArray(row.commands));
                 EXPECT_EQ(dialog.m_nElapsedSec, row.elapsed);
                 EXPECT_EQ(dialog.m_nNextSong, row.next);
-                EXPECT_EQ(host.control(1009).selection, row.selection);
-                EXPECT_EQ(host.text(1002), row.name);
-                EXPECT_EQ(host.text(1005), row.length);
+                EXPECT_EQ(host.control(res::IDC_SONG_LIST).selection, row.selection);
+                EXPECT_EQ(host.text(res::IDC_SONG_NAME), row.name);
+                EXPECT_EQ(host.text(res::IDC_SONG_SECONDS), row.length);
                 EXPECT_EQ(host.timerPeriod(1), timerRunning(row.timerOn));
             }
         }});
@@ -92,11 +93,11 @@ TEST_F(SequencingTest, CompletionShowsItsDeviceAndTheStatus) {
     createMediaFiles({"a.wav", "b.mp3", "c.mid"});
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
         loadSongs(dialog, kThreeSongs);
-        host.click(1001);
-        EXPECT_EQ(host.text(1016), "0"); // PLAY sends the completion itself
-        EXPECT_EQ(host.text(1003), "MCI_NOTIFY_SUCCESSFUL");
+        host.click(res::IDC_PLAY);
+        EXPECT_EQ(host.text(res::IDC_NOTIFICATION), "0"); // PLAY sends the completion itself
+        EXPECT_EQ(host.text(res::IDC_STATUS), "MCI_NOTIFY_SUCCESSFUL");
         postCompletion(harness, host, mm::MCI_NOTIFY_SUCCESSFUL, 513);
-        EXPECT_EQ(host.text(1016), "513");
+        EXPECT_EQ(host.text(res::IDC_NOTIFICATION), "513");
     }});
 }
 
@@ -106,7 +107,7 @@ TEST_F(SequencingTest, OtherCodesOnlyShowTheirDevice) {
     createMediaFiles({"a.wav", "b.mp3", "c.mid"});
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
         loadSongs(dialog, kThreeSongs);
-        host.click(1001);
+        host.click(res::IDC_PLAY);
         for (ui::WParam code : {2u, 4u, 8u, 12344u}) {
             SCOPED_TRACE(code);
             takeCommands();
@@ -147,15 +148,15 @@ TEST_P(ResumeTest, PlaysTheSongHoldingTheElapsedSecondFromItsOffset) {
         loadSongs(dialog, kThreeSongs);
         dialog.m_nElapsedSec = row.elapsed;
         takeCommands();
-        host.setText(1002, "shown before");
+        host.setText(res::IDC_SONG_NAME, "shown before");
         dialog.sendMessage({mm::MM_MCINOTIFY, 12345, 0});
         EXPECT_THAT(takeCommands(), ElementsAreArray(row.commands));
-        EXPECT_EQ(host.text(1004), "MCI_JISAKU");
-        EXPECT_EQ(host.text(1016), row.song);
+        EXPECT_EQ(host.text(res::IDC_EVENT), "MCI_JISAKU");
+        EXPECT_EQ(host.text(res::IDC_NOTIFICATION), row.song);
         EXPECT_EQ(dialog.m_nNextSong, row.next);
         EXPECT_EQ(dialog.m_nElapsedSec, row.elapsed);
-        EXPECT_EQ(host.control(1009).selection, -1);
-        EXPECT_EQ(host.text(1002), "shown before");
+        EXPECT_EQ(host.control(res::IDC_SONG_LIST).selection, -1);
+        EXPECT_EQ(host.text(res::IDC_SONG_NAME), "shown before");
         EXPECT_TRUE(harness.windows.boxes().empty());
     }});
 }
@@ -186,22 +187,22 @@ TEST_F(SequencingTest, DoubleClickJumpsToTheStartOfTheChosenSong) {
     createMediaFiles({"a.wav", "b.mp3", "c.mid"});
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
         loadSongs(dialog, kThreeSongs);
-        host.click(1001);
+        host.click(res::IDC_PLAY);
         takeCommands();
-        host.doubleClick(1009, 2);
+        host.doubleClick(res::IDC_SONG_LIST, 2);
         EXPECT_THAT(takeCommands(), ElementsAreArray(startOf(kOpenC)));
         EXPECT_EQ(dialog.m_nElapsedSec, 30);
-        EXPECT_EQ(host.control(1012).trackbar.position, 30);
-        EXPECT_EQ(host.control(1009).selection, 2);
-        EXPECT_EQ(host.text(1002), "c.mid");
-        EXPECT_EQ(host.text(1005), "30");
-        EXPECT_EQ(host.text(1013), "0");
-        EXPECT_EQ(host.text(1014), "30");
-        EXPECT_EQ(host.text(1004), "MCI_JISAKU");
-        EXPECT_EQ(host.text(1016), "3");
+        EXPECT_EQ(host.control(res::IDC_SEEK).trackbar.position, 30);
+        EXPECT_EQ(host.control(res::IDC_SONG_LIST).selection, 2);
+        EXPECT_EQ(host.text(res::IDC_SONG_NAME), "c.mid");
+        EXPECT_EQ(host.text(res::IDC_SONG_SECONDS), "30");
+        EXPECT_EQ(host.text(res::IDC_SONG_ELAPSED), "0");
+        EXPECT_EQ(host.text(res::IDC_ELAPSED), "30");
+        EXPECT_EQ(host.text(res::IDC_EVENT), "MCI_JISAKU");
+        EXPECT_EQ(host.text(res::IDC_NOTIFICATION), "3");
         EXPECT_EQ(dialog.m_nNextSong, 4);
         EXPECT_EQ(host.timerPeriod(1), 950);
-        EXPECT_TRUE(host.isEnabled(1000));
+        EXPECT_TRUE(host.isEnabled(res::IDC_PAUSE));
     }});
 }
 
@@ -218,18 +219,19 @@ TEST_F(SequencingTest, PauseTogglesBetweenPausedAndPlaying) {
                              {"resume WaveFile", true, "PAUSE", true, 0}};
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
         loadSongs(dialog, kThreeSongs);
-        host.click(1001);
+        host.click(res::IDC_PLAY);
         for (const auto& row : rows) {
             SCOPED_TRACE(row.command);
             takeCommands();
-            host.click(1000);
+            host.click(res::IDC_PAUSE);
             EXPECT_THAT(takeCommands(), ElementsAre(row.command));
             EXPECT_EQ(host.timerPeriod(1), timerRunning(row.timerOn));
-            EXPECT_EQ(host.text(1000), row.caption);
-            for (int id : {1012, 1001, 1017, 1010})
+            EXPECT_EQ(host.text(res::IDC_PAUSE), row.caption);
+            for (int id : {res::IDC_SEEK, res::IDC_PLAY, res::IDC_OTHER_LIST, res::IDC_EDIT_LIST})
                 EXPECT_EQ(host.isEnabled(id), row.othersEnabled) << id;
-            for (int id : {1000, 1009, 1008 /* disabled by loading, left as it is */})
-                EXPECT_EQ(host.isEnabled(id), id != 1008) << id;
+            for (int id : {res::IDC_PAUSE, res::IDC_SONG_LIST,
+                           res::IDC_DEFAULT_LIST /* disabled by loading, left as it is */})
+                EXPECT_EQ(host.isEnabled(id), id != res::IDC_DEFAULT_LIST) << id;
             EXPECT_EQ(dialog.m_bPaused, row.paused);
             EXPECT_EQ(dialog.m_nNextSong, 2);
         }
@@ -247,8 +249,8 @@ TEST_F(SequencingTest, FortyNineSongsAreAllPlayedAndTheLastCompletionEndsTheList
         songs,
         {
             {"double-click on line 48",
-             [](Host& host, CPlayerDialog&) { host.doubleClick(1009, 47); }, startOf(open48), 94,
-             49, 47, "s48.wav", "2", true},
+             [](Host& host, CPlayerDialog&) { host.doubleClick(res::IDC_SONG_LIST, 47); },
+             startOf(open48), 94, 49, 47, "s48.wav", "2", true},
             {"song 48 ends", complete(), startOf(open49), 94 + 2, 50, 48, "s49.wav", "2", true},
             {"song 49 ends", complete(), {kStop, kClose}, 96, 50, 48, "s49.wav", "2", true},
             {"PLAY after song 49", clickPlay, {kStop, kClose}, 96, 50, 48, "s49.wav", "2", true},
@@ -260,7 +262,7 @@ TEST_F(SequencingTest, ASongOfLengthZeroEndsTheSequenceButJumpsPassOverIt) {
     const std::vector<Song> songs = {{"a.wav", 10}, {"z.wav", 0}, {"c.mid", 20}, {"d.wav", 5}};
     const std::string openD = "open d.wav type waveaudio alias WaveFile";
     auto doubleClickOn = [](int line) {
-        return [line](Host& host, CPlayerDialog&) { host.doubleClick(1009, line); };
+        return [line](Host& host, CPlayerDialog&) { host.doubleClick(res::IDC_SONG_LIST, line); };
     };
     runRows(songs, {
                        {"PLAY", clickPlay, startOf(kOpenA), 0, 2, 0, "a.wav", "10", true},
@@ -284,27 +286,27 @@ TEST_F(SequencingTest, AFailedOpenReportsPausesAndTheSequenceMovesPastTheSong) {
     };
     const FailureRow rows[] = {
         {"song 1 ends", {mm::MM_MCINOTIFY, mm::MCI_NOTIFY_SUCCESSFUL, 7}, false},
-        {"PLAY during song 1", ui::commandMessage(1001, ui::BN_CLICKED), true}};
+        {"PLAY during song 1", ui::commandMessage(res::IDC_PLAY, ui::BN_CLICKED), true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
             loadSongs(dialog, kThreeSongs);
-            host.click(1001);
+            host.click(res::IDC_PLAY);
             takeCommands();
             dialog.sendMessage(row.reachSong2);
             EXPECT_THAT(takeCommands(), ElementsAre(kStop, kClose, kOpenB, "pause WaveFile"));
             EXPECT_EQ(dialog.m_nElapsedSec, 10);
             EXPECT_EQ(dialog.m_nNextSong, 3);
-            EXPECT_EQ(host.control(1009).selection, 1);
-            EXPECT_EQ(host.text(1002), "b.mp3");
-            EXPECT_EQ(host.text(1005), "20");
+            EXPECT_EQ(host.control(res::IDC_SONG_LIST).selection, 1);
+            EXPECT_EQ(host.text(res::IDC_SONG_NAME), "b.mp3");
+            EXPECT_EQ(host.text(res::IDC_SONG_SECONDS), "20");
             EXPECT_EQ(host.timerPeriod(1), timerRunning(row.timerOn));
             EXPECT_EQ(dialog.m_bPaused, 1);
-            EXPECT_EQ(host.text(1000), "REPLAY");
-            for (int id : {1012, 1001, 1017, 1010})
+            EXPECT_EQ(host.text(res::IDC_PAUSE), "REPLAY");
+            for (int id : {res::IDC_SEEK, res::IDC_PLAY, res::IDC_OTHER_LIST, res::IDC_EDIT_LIST})
                 EXPECT_FALSE(host.isEnabled(id)) << id;
             host.processPending();
-            EXPECT_EQ(dialog.m_nElapsedSec, host.control(1012).trackbar.position);
+            EXPECT_EQ(dialog.m_nElapsedSec, host.control(res::IDC_SEEK).trackbar.position);
             // Nothing more plays until the user acts.
             EXPECT_THAT(takeCommands(), ElementsAre());
         }});
@@ -320,16 +322,17 @@ TEST_F(SequencingTest, AFailedOpenWhilePausedResumes) {
     createMediaFiles({"a.wav", "c.mid"}); // b.mp3 is missing
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
         loadSongs(dialog, kThreeSongs);
-        host.click(1001);
-        host.click(1000);
+        host.click(res::IDC_PLAY);
+        host.click(res::IDC_PAUSE);
         ASSERT_EQ(dialog.m_bPaused, 1);
         takeCommands();
-        host.doubleClick(1009, 1);
+        host.doubleClick(res::IDC_SONG_LIST, 1);
         EXPECT_THAT(takeCommands(), ElementsAre(kStop, kClose, kOpenB, "resume WaveFile"));
         EXPECT_EQ(harness.windows.boxes().size(), 1u);
         EXPECT_EQ(dialog.m_bPaused, 0);
-        EXPECT_EQ(host.text(1000), "PAUSE");
-        for (int id : {1000, 1012, 1001, 1017, 1010})
+        EXPECT_EQ(host.text(res::IDC_PAUSE), "PAUSE");
+        for (int id : {res::IDC_PAUSE, res::IDC_SEEK, res::IDC_PLAY, res::IDC_OTHER_LIST,
+                       res::IDC_EDIT_LIST})
             EXPECT_TRUE(host.isEnabled(id)) << id;
         EXPECT_EQ(host.timerPeriod(1), 950);
         EXPECT_EQ(dialog.m_nNextSong, 3);
@@ -343,19 +346,19 @@ TEST_F(SequencingTest, DoubleClickWhilePausedPlaysAndLeavesThePauseShown) {
     createMediaFiles({"a.wav", "b.mp3", "c.mid"});
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
         loadSongs(dialog, kThreeSongs);
-        host.click(1001);
-        host.click(1000);
+        host.click(res::IDC_PLAY);
+        host.click(res::IDC_PAUSE);
         takeCommands();
-        host.doubleClick(1009, 1);
+        host.doubleClick(res::IDC_SONG_LIST, 1);
         EXPECT_THAT(takeCommands(), ElementsAreArray(startOf(kOpenB)));
         EXPECT_EQ(dialog.m_bPaused, 1);
-        EXPECT_EQ(host.text(1000), "REPLAY");
-        EXPECT_FALSE(host.isEnabled(1012));
+        EXPECT_EQ(host.text(res::IDC_PAUSE), "REPLAY");
+        EXPECT_FALSE(host.isEnabled(res::IDC_SEEK));
         EXPECT_EQ(host.timerPeriod(1), 950);
-        host.click(1000);
+        host.click(res::IDC_PAUSE);
         EXPECT_THAT(takeCommands(), ElementsAre("resume WaveFile"));
-        EXPECT_EQ(host.text(1000), "PAUSE");
-        EXPECT_TRUE(host.isEnabled(1012));
+        EXPECT_EQ(host.text(res::IDC_PAUSE), "PAUSE");
+        EXPECT_TRUE(host.isEnabled(res::IDC_SEEK));
     }});
 }
 
@@ -363,13 +366,13 @@ TEST_F(SequencingTest, DoubleClickWithNothingSelectedPlaysSongOne) {
     createMediaFiles({"a.wav", "b.mp3", "c.mid"});
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
         loadSongs(dialog, kThreeSongs);
-        host.doubleClick(1009, -1);
+        host.doubleClick(res::IDC_SONG_LIST, -1);
         EXPECT_THAT(takeCommands(), ElementsAreArray(startOf(kOpenA)));
-        EXPECT_EQ(host.text(1016), "1");
+        EXPECT_EQ(host.text(res::IDC_NOTIFICATION), "1");
         EXPECT_EQ(dialog.m_nNextSong, 2);
         EXPECT_EQ(dialog.m_nStartMs, 0);
         EXPECT_EQ(host.timerPeriod(1), 950);
-        EXPECT_TRUE(host.isEnabled(1000));
+        EXPECT_TRUE(host.isEnabled(res::IDC_PAUSE));
     }});
 }
 
@@ -378,16 +381,16 @@ TEST_F(SequencingTest, DoubleClickWithNothingSelectedPlaysSongOne) {
 TEST_F(SequencingTest, DoubleClickBeforeAnyListOpensNothing) {
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
         takeCommands();
-        host.doubleClick(1009, 0);
+        host.doubleClick(res::IDC_SONG_LIST, 0);
         EXPECT_THAT(takeCommands(), ElementsAre(kStop, kClose));
         EXPECT_TRUE(harness.windows.boxes().empty());
-        EXPECT_EQ(host.text(1004), "MCI_JISAKU");
-        EXPECT_EQ(host.text(1016), "1");
-        EXPECT_EQ(host.text(1002), "");
+        EXPECT_EQ(host.text(res::IDC_EVENT), "MCI_JISAKU");
+        EXPECT_EQ(host.text(res::IDC_NOTIFICATION), "1");
+        EXPECT_EQ(host.text(res::IDC_SONG_NAME), "");
         EXPECT_EQ(dialog.m_nElapsedSec, 0);
         EXPECT_EQ(dialog.m_nNextSong, 2);
         EXPECT_EQ(host.timerPeriod(1), 950);
-        EXPECT_TRUE(host.isEnabled(1000));
+        EXPECT_TRUE(host.isEnabled(res::IDC_PAUSE));
     }});
 }
 
@@ -397,16 +400,16 @@ TEST_F(SequencingTest, NamesLeftFromAnEarlierListAreNeverOpened) {
     createMediaFiles({"a.wav", "b.mp3", "c.mid"});
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
         loadSongs(dialog, kThreeSongs);
-        host.click(1001);
+        host.click(res::IDC_PLAY);
         loadSongs(dialog, {});
         host.paintAll();
-        EXPECT_EQ(host.text(1002), "");
-        EXPECT_EQ(host.text(1005), "0");
+        EXPECT_EQ(host.text(res::IDC_SONG_NAME), "");
+        EXPECT_EQ(host.text(res::IDC_SONG_SECONDS), "0");
         takeCommands();
-        host.doubleClick(1009, 0);
-        host.click(1001);
+        host.doubleClick(res::IDC_SONG_LIST, 0);
+        host.click(res::IDC_PLAY);
         EXPECT_THAT(takeCommands(), ElementsAre(kStop, kClose, kStop, kClose));
-        EXPECT_EQ(host.text(1002), "");
+        EXPECT_EQ(host.text(res::IDC_SONG_NAME), "");
         EXPECT_TRUE(harness.windows.boxes().empty());
     }});
 }

@@ -2,6 +2,7 @@
 #include "PlaybackFixture.h"
 #include "mm/MultimediaNumbers.h"
 #include "mm/fake/RecordingMci.h"
+#include "res/Resources.h"
 #include "services/Services.h"
 
 #include <gmock/gmock.h>
@@ -90,20 +91,20 @@ TEST_F(TimelineTest, TickCountsUpAndStopsOnReachingTheTotal) {
     const TickRow rows[] = {{59, "29", true}, {60, "30", false}};
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
         loadSongs(dialog, kThreeSongs);
-        host.doubleClick(1009, 2);
+        host.doubleClick(res::IDC_SONG_LIST, 2);
         dialog.m_nElapsedSec = 58;
         for (const auto& row : rows) {
             SCOPED_TRACE(row.elapsed);
             ASSERT_TRUE(host.tick());
             EXPECT_EQ(dialog.m_nElapsedSec, row.elapsed);
-            EXPECT_EQ(host.text(1014), std::to_string(row.elapsed));
-            EXPECT_EQ(host.control(1012).trackbar.position, row.elapsed);
-            EXPECT_EQ(host.text(1013), row.offset);
-            EXPECT_EQ(host.control(1009).selection, 2);
-            EXPECT_EQ(host.text(1002), "c.mid");
-            EXPECT_EQ(host.text(1005), "30");
+            EXPECT_EQ(host.text(res::IDC_ELAPSED), std::to_string(row.elapsed));
+            EXPECT_EQ(host.control(res::IDC_SEEK).trackbar.position, row.elapsed);
+            EXPECT_EQ(host.text(res::IDC_SONG_ELAPSED), row.offset);
+            EXPECT_EQ(host.control(res::IDC_SONG_LIST).selection, 2);
+            EXPECT_EQ(host.text(res::IDC_SONG_NAME), "c.mid");
+            EXPECT_EQ(host.text(res::IDC_SONG_SECONDS), "30");
             EXPECT_EQ(host.timerPeriod(1), timerRunning(row.timerOn));
-            EXPECT_EQ(host.isEnabled(1000), row.timerOn);
+            EXPECT_EQ(host.isEnabled(res::IDC_PAUSE), row.timerOn);
         }
         EXPECT_FALSE(host.tick());
     }});
@@ -115,25 +116,25 @@ TEST_F(TimelineTest, ATimerStartedAtTheTotalRunsOn) {
     createMediaFiles({"a.wav", "b.mp3", "c.mid"});
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
         loadSongs(dialog, kThreeSongs);
-        host.doubleClick(1009, 2);
+        host.doubleClick(res::IDC_SONG_LIST, 2);
         dialog.m_nElapsedSec = 59;
         host.tick();
         ASSERT_FALSE(host.timerPeriod(1));
         postCompletion(harness, host, mm::MCI_NOTIFY_SUCCESSFUL);
         takeCommands();
-        host.click(1001);
+        host.click(res::IDC_PLAY);
         EXPECT_THAT(takeCommands(), ElementsAre(kStop, kClose));
         for (std::int32_t expected : {61, 62, 63}) {
             ASSERT_TRUE(host.tick());
             EXPECT_EQ(dialog.m_nElapsedSec, expected);
-            EXPECT_EQ(host.text(1014), std::to_string(expected));
-            EXPECT_EQ(host.text(1013), "30");
-            EXPECT_EQ(host.control(1012).trackbar.position, 60);
+            EXPECT_EQ(host.text(res::IDC_ELAPSED), std::to_string(expected));
+            EXPECT_EQ(host.text(res::IDC_SONG_ELAPSED), "30");
+            EXPECT_EQ(host.control(res::IDC_SEEK).trackbar.position, 60);
             EXPECT_EQ(host.timerPeriod(1), 950);
         }
         host.paintAll();
         EXPECT_EQ(dialog.m_nElapsedSec, 60);
-        EXPECT_EQ(host.text(1014), "60");
+        EXPECT_EQ(host.text(res::IDC_ELAPSED), "60");
         EXPECT_EQ(host.timerPeriod(1), 950);
     }});
 }
@@ -145,23 +146,23 @@ TEST_F(TimelineTest, ADragToTheMaximumAfterTheTimerRanPastTheTotalStopsOnRelease
     createMediaFiles({"a.wav", "b.mp3", "c.mid"});
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
         loadSongs(dialog, kThreeSongs);
-        host.doubleClick(1009, 2);
+        host.doubleClick(res::IDC_SONG_LIST, 2);
         dialog.m_nElapsedSec = 59;
         host.tick();
         postCompletion(harness, host, mm::MCI_NOTIFY_SUCCESSFUL);
-        host.click(1001);
+        host.click(res::IDC_PLAY);
         host.tick(1);
         host.tick(1);
         ASSERT_EQ(dialog.m_nElapsedSec, 62);
-        ASSERT_EQ(host.control(1012).trackbar.position, 60);
+        ASSERT_EQ(host.control(res::IDC_SEEK).trackbar.position, 60);
         takeCommands();
-        host.drag(1012, 60);
+        host.drag(res::IDC_SEEK, 60);
         EXPECT_EQ(dialog.m_nElapsedSec, 60);
-        host.release(1012);
+        host.release(res::IDC_SEEK);
         EXPECT_THAT(takeCommands(), ElementsAre(kStop, kClose));
         EXPECT_FALSE(host.timerPeriod(1));
-        EXPECT_FALSE(host.isEnabled(1000));
-        EXPECT_EQ(host.text(1004), "OnRelease");
+        EXPECT_FALSE(host.isEnabled(res::IDC_PAUSE));
+        EXPECT_EQ(host.text(res::IDC_EVENT), "OnRelease");
         EXPECT_EQ(dialog.m_nElapsedSec, 60);
     }});
 }
@@ -170,7 +171,7 @@ TEST_F(TimelineTest, OtherTimersLeaveTheTimelineAlone) {
     createMediaFiles({"a.wav", "b.mp3", "c.mid"});
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
         loadSongs(dialog, kThreeSongs);
-        host.click(1001);
+        host.click(res::IDC_PLAY);
         auto before = viewOf(host, dialog);
         dialog.sendMessage({ui::WM_TIMER, 2, 0});
         host.processPending();
@@ -200,14 +201,14 @@ TEST_P(SeekPaintTest, ShowsTheSongUnderTheThumb) {
         loadSongs(dialog, {{"a.wav", 100}, {"b.mp3", 50}, {"c.mid", 30}});
         takeCommands();
         // Dragged there from elsewhere, so the thumb moves and paints.
-        host.drag(1012, 90);
-        host.drag(1012, row.position);
+        host.drag(res::IDC_SEEK, 90);
+        host.drag(res::IDC_SEEK, row.position);
         EXPECT_EQ(dialog.m_nElapsedSec, std::stoi(row.elapsed));
-        EXPECT_EQ(host.text(1014), row.elapsed);
-        EXPECT_EQ(host.text(1013), row.offset);
-        EXPECT_EQ(host.control(1009).selection, row.selection);
-        EXPECT_EQ(host.text(1002), row.name);
-        EXPECT_EQ(host.text(1005), row.length);
+        EXPECT_EQ(host.text(res::IDC_ELAPSED), row.elapsed);
+        EXPECT_EQ(host.text(res::IDC_SONG_ELAPSED), row.offset);
+        EXPECT_EQ(host.control(res::IDC_SONG_LIST).selection, row.selection);
+        EXPECT_EQ(host.text(res::IDC_SONG_NAME), row.name);
+        EXPECT_EQ(host.text(res::IDC_SONG_SECONDS), row.length);
         EXPECT_TRUE(harness.mci.calls().empty());
     }});
 }
@@ -240,15 +241,15 @@ TEST_P(SeekReleaseTest, ResumesAtTheThumbOrStopsAtTheEnd) {
     createMediaFiles({"a.wav", "b.mp3", "c.mid"});
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
         loadSongs(dialog, {{"a.wav", 100}, {"b.mp3", 50}, {"c.mid", 30}});
-        host.click(1001);
-        host.drag(1012, 90);
-        host.drag(1012, row.position);
+        host.click(res::IDC_PLAY);
+        host.drag(res::IDC_SEEK, 90);
+        host.drag(res::IDC_SEEK, row.position);
         takeCommands();
-        host.release(1012);
+        host.release(res::IDC_SEEK);
         EXPECT_THAT(takeCommands(), ElementsAreArray(row.commands));
         EXPECT_EQ(host.timerPeriod(1), timerRunning(row.playing));
-        EXPECT_EQ(host.isEnabled(1000), row.playing);
-        EXPECT_EQ(host.text(1004), row.event);
+        EXPECT_EQ(host.isEnabled(res::IDC_PAUSE), row.playing);
+        EXPECT_EQ(host.text(res::IDC_EVENT), row.event);
         EXPECT_EQ(dialog.m_nElapsedSec, row.position);
         EXPECT_TRUE(harness.windows.boxes().empty());
     }});
@@ -268,9 +269,9 @@ TEST_F(TimelineTest, ReleaseSetsWhatTheResumePlaysNext) {
     createMediaFiles({"a.wav", "b.mp3", "c.mid"});
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
         loadSongs(dialog, {{"a.wav", 100}, {"b.mp3", 50}, {"c.mid", 30}});
-        host.drag(1012, 120);
-        host.release(1012);
-        EXPECT_EQ(host.text(1016), "2");
+        host.drag(res::IDC_SEEK, 120);
+        host.release(res::IDC_SEEK);
+        EXPECT_EQ(host.text(res::IDC_NOTIFICATION), "2");
         EXPECT_EQ(dialog.m_nNextSong, 3);
         EXPECT_EQ(dialog.m_nStartMs, 20000);
         takeCommands();
@@ -292,11 +293,11 @@ TEST_F(TimelineTest, ReleaseBeforeAnyListPlaysNothing) {
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
         for (const auto& row : rows) {
             SCOPED_TRACE(row.position);
-            host.drag(1012, row.position);
-            EXPECT_EQ(host.text(1002), "");
-            EXPECT_EQ(host.text(1005), "0");
+            host.drag(res::IDC_SEEK, row.position);
+            EXPECT_EQ(host.text(res::IDC_SONG_NAME), "");
+            EXPECT_EQ(host.text(res::IDC_SONG_SECONDS), "0");
             takeCommands();
-            host.release(1012);
+            host.release(res::IDC_SEEK);
             EXPECT_THAT(takeCommands(), ElementsAre(kStop, kClose));
             EXPECT_EQ(host.timerPeriod(1), timerRunning(row.timerOn));
             EXPECT_EQ(dialog.m_nElapsedSec, row.position);

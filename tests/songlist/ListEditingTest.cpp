@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "account/EventLog.h"
+#include "res/Resources.h"
 #include "support/DialogHarness.h"
 #include "support/EditingFixtures.h"
 #include "support/Fifo.h"
@@ -79,10 +80,10 @@ protected:
             std::strcpy(dialog.m_songs[1].szName, "loaded.wav");
             dialog.m_songs[1].nSeconds = 42;
             m_harness.log.take();
-            host.click(1010);
+            host.click(res::IDC_EDIT_LIST);
             outcome.events = m_harness.log.take();
-            outcome.status = host.control(1003).text;
-            outcome.lines = host.control(1009).lines;
+            outcome.status = host.control(res::IDC_STATUS).text;
+            outcome.lines = host.control(res::IDC_SONG_LIST).lines;
             outcome.drawn = host.drawnTexts();
             outcome.songs = dialog.m_songs;
         }});
@@ -350,7 +351,7 @@ TEST_F(ListEditingTest, LyricsOpenInAnEditorThatThePlayerDoesNotWaitFor) {
     std::vector<std::string> events;
     m_harness.runPlayer({[&](Host& host, CPlayerDialog&) {
         m_harness.log.take();
-        host.click(1011);
+        host.click(res::IDC_SHOW_LYRICS);
         events = m_harness.log.take();
     }});
 
@@ -371,7 +372,7 @@ TEST_F(ListEditingTest, ALyricsEditorThatCannotStartIsShown) {
     std::vector<std::string> events;
     m_harness.runPlayer({[&](Host& host, CPlayerDialog&) {
         m_harness.log.take();
-        host.click(1011);
+        host.click(res::IDC_SHOW_LYRICS);
         events = m_harness.log.take();
     }});
     EXPECT_EQ(events, (std::vector<std::string>{

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "res/Resources.h"
 #include "support/DialogHarness.h"
 #include "support/Fifo.h"
 #include "support/ScopedProcessState.h"
@@ -36,14 +37,14 @@ std::string name(const CPlayerDialog& dialog, int slot) {
 }
 
 const std::vector<std::string>& lines(Host& host) {
-    return host.control(1009).lines;
+    return host.control(res::IDC_SONG_LIST).lines;
 }
 
 void expectTotal(Host& host, const CPlayerDialog& dialog, std::int32_t total) {
     EXPECT_EQ(dialog.m_nTotalSec, total);
-    EXPECT_EQ(host.control(1018).text, std::to_string(total));
-    EXPECT_EQ(host.control(1012).trackbar.minimum, 1);
-    EXPECT_EQ(host.control(1012).trackbar.maximum, total);
+    EXPECT_EQ(host.control(res::IDC_TOTAL_SECONDS).text, std::to_string(total));
+    EXPECT_EQ(host.control(res::IDC_SEEK).trackbar.minimum, 1);
+    EXPECT_EQ(host.control(res::IDC_SEEK).trackbar.maximum, total);
 }
 
 class ListLoading : public testing::Test {
@@ -59,7 +60,7 @@ protected:
     // Queues the file dialog's answer and presses 1017.
     void chooseList(Host& host, const std::string& path) {
         harness.windows.queueFileAnswer(path);
-        host.click(1017);
+        host.click(res::IDC_OTHER_LIST);
     }
 
     TempDirectory directory;
@@ -70,7 +71,7 @@ protected:
 TEST_F(ListLoading, DefaultListFillsTableListAndTotal) {
     directory.write("uta.uta", record(1, "haru.wav", 215) + record(2, "C:\\ongaku\\yoru.mid", 180));
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
-        host.click(1008);
+        host.click(res::IDC_DEFAULT_LIST);
         EXPECT_EQ(lines(host),
                   (std::vector<std::string>{"1 haru.wav 215", "2 C:\\ongaku\\yoru.mid 180"}));
         EXPECT_EQ(name(dialog, 1), "haru.wav");
@@ -80,10 +81,10 @@ TEST_F(ListLoading, DefaultListFillsTableListAndTotal) {
         EXPECT_EQ(dialog.m_songs[3].nSeconds, 0);
         expectTotal(host, dialog, 395);
         EXPECT_EQ(dialog.m_strListFile, "uta.uta");
-        EXPECT_FALSE(host.control(1008).enabled);
-        EXPECT_TRUE(host.control(1001).enabled);
-        EXPECT_TRUE(host.control(1010).enabled);
-        EXPECT_TRUE(host.control(1017).enabled);
+        EXPECT_FALSE(host.control(res::IDC_DEFAULT_LIST).enabled);
+        EXPECT_TRUE(host.control(res::IDC_PLAY).enabled);
+        EXPECT_TRUE(host.control(res::IDC_EDIT_LIST).enabled);
+        EXPECT_TRUE(host.control(res::IDC_OTHER_LIST).enabled);
         // Loading the default list leaves playback alone.
         EXPECT_TRUE(harness.mci.calls().empty());
         EXPECT_TRUE(harness.windows.boxes().empty());
@@ -92,7 +93,7 @@ TEST_F(ListLoading, DefaultListFillsTableListAndTotal) {
 
 TEST_F(ListLoading, DefaultListMissingShowsTheErrorAndStillEnablesPlay) {
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
-        host.click(1008);
+        host.click(res::IDC_DEFAULT_LIST);
         ASSERT_EQ(harness.windows.boxes().size(), 1u);
         EXPECT_EQ(harness.windows.boxes()[0].request.text, kCannotOpen);
         EXPECT_EQ(harness.windows.boxes()[0].request.caption, "エラー");
@@ -100,11 +101,11 @@ TEST_F(ListLoading, DefaultListMissingShowsTheErrorAndStillEnablesPlay) {
         EXPECT_TRUE(lines(host).empty());
         expectTotal(host, dialog, 0);
         EXPECT_EQ(dialog.m_strListFile, "uta.uta");
-        EXPECT_FALSE(host.control(1008).enabled);
-        EXPECT_TRUE(host.control(1001).enabled);
-        EXPECT_TRUE(host.control(1010).enabled);
+        EXPECT_FALSE(host.control(res::IDC_DEFAULT_LIST).enabled);
+        EXPECT_TRUE(host.control(res::IDC_PLAY).enabled);
+        EXPECT_TRUE(host.control(res::IDC_EDIT_LIST).enabled);
         // Button 1008 is never enabled again.
-        host.click(1008);
+        host.click(res::IDC_DEFAULT_LIST);
         EXPECT_EQ(harness.windows.boxes().size(), 1u);
     }});
 }
@@ -213,7 +214,7 @@ TEST_F(ListLoading, ListGoneBeforeLoadingIsReportedAndPlaybackRestarts) {
         ASSERT_GE(commands.size(), 2u);
         EXPECT_EQ(commands[0], "stop  WaveFile");
         EXPECT_EQ(commands[1], "close WaveFile");
-        EXPECT_TRUE(host.control(1010).enabled);
+        EXPECT_TRUE(host.control(res::IDC_EDIT_LIST).enabled);
     }});
 }
 
@@ -278,16 +279,16 @@ TEST_F(ListLoading, AUtf16ListFromWindowsLoadsAsWritten) {
 
 TEST_F(ListLoading, CancelledFileDialogOnlyChangesTheButtons) {
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
-        host.click(1017);
+        host.click(res::IDC_OTHER_LIST);
         ASSERT_EQ(harness.windows.fileDialogs().size(), 1u);
         const auto& request = harness.windows.fileDialogs()[0];
         EXPECT_EQ(request.title, "ahoahobaka!!");
         EXPECT_EQ(request.filterDescription, "曲情報ファイル(*.uta)");
         EXPECT_EQ(request.filterPattern, "*.uta");
         EXPECT_TRUE(request.fileMustExist);
-        EXPECT_TRUE(host.control(1001).enabled);
-        EXPECT_FALSE(host.control(1008).enabled);
-        EXPECT_FALSE(host.control(1010).enabled);
+        EXPECT_TRUE(host.control(res::IDC_PLAY).enabled);
+        EXPECT_FALSE(host.control(res::IDC_DEFAULT_LIST).enabled);
+        EXPECT_FALSE(host.control(res::IDC_EDIT_LIST).enabled);
         EXPECT_TRUE(lines(host).empty());
         EXPECT_EQ(dialog.m_strListFile, "");
         EXPECT_TRUE(harness.mci.calls().empty());
@@ -348,8 +349,8 @@ TEST_F(ListLoading, ReloadReadsTheEditedFileAndKeepsTheButtons) {
         EXPECT_EQ(dialog.m_songs[2].nSeconds, 0);
         expectTotal(host, dialog, 30);
         EXPECT_EQ(dialog.m_strListFile, path);
-        EXPECT_FALSE(host.control(1010).enabled);
-        EXPECT_FALSE(host.control(1008).enabled);
+        EXPECT_FALSE(host.control(res::IDC_EDIT_LIST).enabled);
+        EXPECT_FALSE(host.control(res::IDC_DEFAULT_LIST).enabled);
         auto commands = harness.mci.commands();
         ASSERT_GE(commands.size(), 2u);
         EXPECT_EQ(commands[0], "stop  WaveFile");

@@ -2,6 +2,7 @@
 // The balance trackbars, the "/" button and the ways out of the player, on the headless window
 // system with a recording wave-out device.
 
+#include "res/Resources.h"
 #include "support/DialogHarness.h"
 #include "volume/VolumeWords.h"
 
@@ -16,11 +17,6 @@ namespace {
 using testing_support::DialogHarness;
 using testing_support::Host;
 
-constexpr int kLeftTrackbar = 1020;
-constexpr int kRightTrackbar = 1021;
-constexpr int kSlashButton = 1019;
-constexpr int kQuitKeepBalance = 1022;
-constexpr int kQuitRestoreBalance = 1023;
 constexpr std::uint32_t kStartup = 0x12345678;
 
 std::string volumeLine(std::uint32_t packed, unsigned result = 0) {
@@ -42,10 +38,10 @@ TEST_P(StartupPlacement, TrackbarsStandOnTheirOwnWordOfTheDeviceVolume) {
     int leftPosition = -1;
     int rightPosition = -1;
     harness.runPlayer({[&](Host& host, CPlayerDialog&) {
-        leftPosition = host.control(kLeftTrackbar).trackbar.position;
-        rightPosition = host.control(kRightTrackbar).trackbar.position;
-        EXPECT_EQ(host.control(kLeftTrackbar).trackbar.maximum, 65535);
-        EXPECT_EQ(host.control(kRightTrackbar).trackbar.minimum, 0);
+        leftPosition = host.control(res::IDC_LEFT_VOLUME).trackbar.position;
+        rightPosition = host.control(res::IDC_RIGHT_VOLUME).trackbar.position;
+        EXPECT_EQ(host.control(res::IDC_LEFT_VOLUME).trackbar.maximum, 65535);
+        EXPECT_EQ(host.control(res::IDC_RIGHT_VOLUME).trackbar.minimum, 0);
     }});
     EXPECT_EQ(leftPosition, static_cast<int>(startup & 0xFFFF));
     EXPECT_EQ(rightPosition, static_cast<int>(startup >> 16));
@@ -73,9 +69,9 @@ TEST(Balance, UnreadableDeviceStartsAtFullVolumeAndRestoresFullVolume) {
     int rightPosition = -1;
     harness.runPlayer({
         [&](Host& host, CPlayerDialog&) {
-            leftPosition = host.control(kLeftTrackbar).trackbar.position;
-            rightPosition = host.control(kRightTrackbar).trackbar.position;
-            host.drag(kLeftTrackbar, 100);
+            leftPosition = host.control(res::IDC_LEFT_VOLUME).trackbar.position;
+            rightPosition = host.control(res::IDC_RIGHT_VOLUME).trackbar.position;
+            host.drag(res::IDC_LEFT_VOLUME, 100);
         },
         [](Host& host, CPlayerDialog&) { host.clickCloseBox(); },
     });
@@ -93,12 +89,12 @@ struct Move {
 
 // From the start-up volume 0x12345678, one after another.
 const Move kMoves[] = {
-    {"left down", kLeftTrackbar, 0x1111, 0x12341111},
-    {"right up", kRightTrackbar, 0xEEEE, 0xEEEE1111},
-    {"left to silent", kLeftTrackbar, 0, 0xEEEE0000},
-    {"right past the end is kept in range", kRightTrackbar, 70000, 0xFFFF0000},
-    {"left to full", kLeftTrackbar, 65535, 0xFFFFFFFF},
-    {"right to silent", kRightTrackbar, 0, 0x0000FFFF},
+    {"left down", res::IDC_LEFT_VOLUME, 0x1111, 0x12341111},
+    {"right up", res::IDC_RIGHT_VOLUME, 0xEEEE, 0xEEEE1111},
+    {"left to silent", res::IDC_LEFT_VOLUME, 0, 0xEEEE0000},
+    {"right past the end is kept in range", res::IDC_RIGHT_VOLUME, 70000, 0xFFFF0000},
+    {"left to full", res::IDC_LEFT_VOLUME, 65535, 0xFFFFFFFF},
+    {"right to silent", res::IDC_RIGHT_VOLUME, 0, 0x0000FFFF},
 };
 
 TEST(Balance, MovingOneTrackbarChangesOnlyItsHalf) {
@@ -131,15 +127,15 @@ TEST(Balance, ADragToWhereTheTrackbarStandsWritesTheVolume) {
         int trackbar;
         int position; // where that trackbar stands
     };
-    const Row rows[] = {{"left, as it starts", false, kLeftTrackbar, 0x5678},
-                        {"right, as it starts", false, kRightTrackbar, 0x1234},
-                        {"left, after the slash", true, kLeftTrackbar, 0x5678}};
+    const Row rows[] = {{"left, as it starts", false, res::IDC_LEFT_VOLUME, 0x5678},
+                        {"right, as it starts", false, res::IDC_RIGHT_VOLUME, 0x1234},
+                        {"left, after the slash", true, res::IDC_LEFT_VOLUME, 0x5678}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         DialogHarness harness(kStartup);
         harness.runPlayer({[&](Host& host, CPlayerDialog&) {
             if (row.slashFirst) {
-                host.click(kSlashButton);
+                host.click(res::IDC_SLASH);
                 ASSERT_EQ(lastWrite(harness), 0x0000FFFFu);
             }
             ASSERT_EQ(host.control(row.trackbar).trackbar.position, row.position);
@@ -154,12 +150,12 @@ TEST(Balance, ADragToWhereTheTrackbarStandsWritesTheVolume) {
 TEST(Balance, SlashSetsLeftFullRightSilentUntilTheNextRepaint) {
     DialogHarness harness(kStartup);
     harness.runPlayer({
-        [](Host& host, CPlayerDialog&) { host.drag(kRightTrackbar, 0x2222); },
+        [](Host& host, CPlayerDialog&) { host.drag(res::IDC_RIGHT_VOLUME, 0x2222); },
         [&](Host& host, CPlayerDialog&) {
-            host.click(kSlashButton);
+            host.click(res::IDC_SLASH);
             EXPECT_EQ(lastWrite(harness), 0x0000FFFFu);
-            EXPECT_EQ(host.control(kLeftTrackbar).trackbar.position, 0x5678);
-            EXPECT_EQ(host.control(kRightTrackbar).trackbar.position, 0x2222);
+            EXPECT_EQ(host.control(res::IDC_LEFT_VOLUME).trackbar.position, 0x5678);
+            EXPECT_EQ(host.control(res::IDC_RIGHT_VOLUME).trackbar.position, 0x2222);
             EXPECT_EQ(g_wCurrentLeft, 0x5678);
             EXPECT_EQ(g_wCurrentRight, 0x2222);
         },
@@ -191,8 +187,8 @@ TEST_P(WaysOut, LeaveTheVolumeTheirWay) {
     const auto& way = GetParam();
     DialogHarness harness(kStartup);
     int result = harness.runPlayer({
-        [](Host& host, CPlayerDialog&) { host.drag(kLeftTrackbar, 0x4444); },
-        [](Host& host, CPlayerDialog&) { host.click(kSlashButton); },
+        [](Host& host, CPlayerDialog&) { host.drag(res::IDC_LEFT_VOLUME, 0x4444); },
+        [](Host& host, CPlayerDialog&) { host.click(res::IDC_SLASH); },
         [&](Host& host, CPlayerDialog&) { way.act(host); },
     });
     EXPECT_EQ(result, way.result);
@@ -225,29 +221,29 @@ TEST_P(WaysOut, LeaveTheVolumeTheirWay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Player, WaysOut,
-    testing::Values(WayOut{"RestoreButton", [](Host& host) { host.click(kQuitRestoreBalance); },
-                           ui::IDCANCEL, Left::StartupVolume},
-                    WayOut{"CloseBox", [](Host& host) { host.clickCloseBox(); }, ui::IDCANCEL,
-                           Left::StartupVolume},
-                    WayOut{"SystemMenuClose",
-                           [](Host& host) { host.sysCommand(ui::SC_CLOSE | 0x2); }, ui::IDCANCEL,
-                           Left::StartupVolume},
-                    WayOut{"KeepButton", [](Host& host) { host.click(kQuitKeepBalance); },
-                           ui::IDCANCEL, Left::LastApplied},
-                    WayOut{"Escape", [](Host& host) { host.press(ui::headless::Key::Escape); },
-                           ui::IDCANCEL, Left::LastApplied},
-                    WayOut{"EnterInAnEdit",
-                           [](Host& host) { host.press(ui::headless::Key::Enter, 1002); }, ui::IDOK,
-                           Left::LastApplied}),
+    testing::Values(
+        WayOut{"RestoreButton", [](Host& host) { host.click(res::IDC_QUIT_RESTORE_BALANCE); },
+               ui::IDCANCEL, Left::StartupVolume},
+        WayOut{"CloseBox", [](Host& host) { host.clickCloseBox(); }, ui::IDCANCEL,
+               Left::StartupVolume},
+        WayOut{"SystemMenuClose", [](Host& host) { host.sysCommand(ui::SC_CLOSE | 0x2); },
+               ui::IDCANCEL, Left::StartupVolume},
+        WayOut{"KeepButton", [](Host& host) { host.click(res::IDC_QUIT_KEEP_BALANCE); },
+               ui::IDCANCEL, Left::LastApplied},
+        WayOut{"Escape", [](Host& host) { host.press(ui::headless::Key::Escape); }, ui::IDCANCEL,
+               Left::LastApplied},
+        WayOut{"EnterInAnEdit",
+               [](Host& host) { host.press(ui::headless::Key::Enter, res::IDC_SONG_NAME); },
+               ui::IDOK, Left::LastApplied}),
     [](const testing::TestParamInfo<WayOut>& row) { return std::string(row.param.name); });
 
 TEST(Balance, RefusingDeviceShowsTheBoxForEveryWriteAndStillCloses) {
     DialogHarness harness(kStartup);
     harness.volume.setFailWrites(true);
     int result = harness.runPlayer({
-        [](Host& host, CPlayerDialog&) { host.drag(kLeftTrackbar, 0x1111); },
-        [](Host& host, CPlayerDialog&) { host.drag(kRightTrackbar, 0x2222); },
-        [](Host& host, CPlayerDialog&) { host.click(kSlashButton); },
+        [](Host& host, CPlayerDialog&) { host.drag(res::IDC_LEFT_VOLUME, 0x1111); },
+        [](Host& host, CPlayerDialog&) { host.drag(res::IDC_RIGHT_VOLUME, 0x2222); },
+        [](Host& host, CPlayerDialog&) { host.click(res::IDC_SLASH); },
         [](Host& host, CPlayerDialog&) { host.clickCloseBox(); },
     });
     EXPECT_EQ(result, ui::IDCANCEL);
