@@ -6,7 +6,7 @@
 #include "mm/fake/RecordingMci.h"
 #include "mm/fake/RecordingVolume.h"
 #include "services/Services.h"
-#include "songlist/SongInfoReader.h"
+#include "dialog/songlist/SongInfoReader.h"
 #include "ui/headless/HeadlessDialogHost.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "desktop/ListCheckCommand.h"
 
 #include "mm/SoundModule.h"
-#include "songlist/ListCheck.h"
+#include "dialog/songlist/ListCheck.h"
 
 #include <filesystem>
 #include <iostream>

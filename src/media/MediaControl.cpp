@@ -3,7 +3,7 @@
 
 #include "dialog/PlayerDialog.h"
 #include "media/MediaObserver.h"
-#include "playback/SongTable.h"
+#include "dialog/playback/SongTable.h"
 #include "res/Resources.h"
 #include "ui/DisplayText.h"
 

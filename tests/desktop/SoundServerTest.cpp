@@ -4,7 +4,7 @@
 // on a PulseAudio or PipeWire desktop.
 
 #include "MediaGenerator.h"
-#include "app/PlayerApp.h"
+#include "dialog/app/PlayerApp.h"
 #include "desktop/DesktopProgram.h"
 #include "desktop/DesktopServices.h"
 #include "mm/MultimediaServices.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/Services.h"
 
-#include "account/EventLog.h"
+#include "transcript/EventLog.h"
 #include "mm/MultimediaServices.h"
 #include "mm/fake/RecordingMci.h"
 #include "mm/fake/RecordingVolume.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Account.h"
 
-#include "account/EventLog.h"
+#include "transcript/EventLog.h"
 #include "media/PlayerState.h"
 
 namespace drive {

@@ -3,7 +3,7 @@
 
 #include "Account.h"
 #include "ScriptLanguage.h"
-#include "app/PlayerApp.h"
+#include "dialog/app/PlayerApp.h"
 #include "dialog/PlayerDialog.h"
 #include "media/MediaControl.h"
 #include "mm/MultimediaNumbers.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Window.h"
-#include "account/EventLog.h"
+#include "transcript/EventLog.h"
 
 #include <chrono>
 #include <functional>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HeadlessWindow.h"
 
-#include "account/DialogState.h"
+#include "transcript/DialogState.h"
 #include "dialog/PlayerDialog.h"
 #include "ui/headless/HeadlessDialogState.h"
 

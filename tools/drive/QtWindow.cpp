@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "QtWindow.h"
 
-#include "account/DialogState.h"
-#include "account/EventLog.h"
+#include "transcript/DialogState.h"
+#include "transcript/EventLog.h"
 #include "dialog/PlayerDialog.h"
 #include "ui/qt/ListBoxWidget.h"
 #include "ui/qt/PendingEvents.h"

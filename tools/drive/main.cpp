@@ -6,7 +6,7 @@
 #include "HeadlessWindow.h"
 #include "QtWindow.h"
 #include "RealSound.h"
-#include "app/PlayerApp.h"
+#include "dialog/app/PlayerApp.h"
 #include "dialog/PlayerDialog.h"
 #include "mm/fake/RecordingMci.h"
 #include "mm/fake/RecordingVolume.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "account/EventLog.h"
+#include "transcript/EventLog.h"
 #include "os/OsServices.h"
 
 #include <string>

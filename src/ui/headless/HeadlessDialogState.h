@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "account/DialogState.h"
+#include "transcript/DialogState.h"
 
 #include <vector>
 
