@@ -40,7 +40,7 @@ constexpr std::array<Row, 27> kMessageMap{{
     {WM_NOTIFY, res::IDC_RIGHT_VOLUME, NM_CUSTOMDRAW, on::notify<&D::OnRightVolume>},
     {WM_COMMAND, res::IDC_QUIT_KEEP_BALANCE, BN_CLICKED, on::command<&D::OnQuitKeepBalance>},
     {WM_COMMAND, res::IDC_QUIT_RESTORE_BALANCE, BN_CLICKED, on::command<&D::OnQuitRestoreBalance>},
-    {media::WM_MEDIAREQUEST, kNoControl, kNoCode, on::wideParams<&D::OnMediaRequest>},
+    {WM_MEDIAREQUEST, kNoControl, kNoCode, on::wideParams<&D::OnMediaRequest>},
 }};
 
 } // namespace

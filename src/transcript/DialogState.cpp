@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace account {
+namespace transcript {
 namespace {
 
 using ui::ControlKind;
@@ -60,4 +60,4 @@ std::vector<std::string> renderDialogState(std::vector<ControlState> controls,
     return lines;
 }
 
-} // namespace account
+} // namespace transcript

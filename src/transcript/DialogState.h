@@ -13,7 +13,7 @@
 
 // The state part of the account: what the user sees of the player dialog, written the same way
 // for the scripted driver's `show` and for tests that compare whole states.
-namespace account {
+namespace transcript {
 
 // One control with an id as the user sees it. List boxes and trackbars show no text of their own.
 struct ControlState {
@@ -41,4 +41,4 @@ std::vector<std::string> renderDialogState(std::vector<ControlState> controls,
                                            std::optional<int> timerPeriod,
                                            const TimelineFields& fields);
 
-} // namespace account
+} // namespace transcript

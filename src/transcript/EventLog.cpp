@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace account {
+namespace transcript {
 
 void EventLog::add(std::string line) {
     std::lock_guard lock(m_mutex);
@@ -66,4 +66,4 @@ std::string quoted(std::string_view bytes) {
     return out;
 }
 
-} // namespace account
+} // namespace transcript

@@ -8,7 +8,7 @@
 
 // What a user would have seen happen, one line per event, in the order it happened: the
 // recording fakes and the headless backend write here, the scripted driver and tests read it.
-namespace account {
+namespace transcript {
 
 class EventLog {
 public:
@@ -30,4 +30,4 @@ private:
 // Text in double quotes, with \" and \\ escaped and bytes that are not valid UTF-8 as \xNN.
 std::string quoted(std::string_view bytes);
 
-} // namespace account
+} // namespace transcript

@@ -7,8 +7,8 @@
 
 namespace {
 
-using account::ControlState;
-using account::renderDialogState;
+using transcript::ControlState;
+using transcript::renderDialogState;
 using ui::ControlKind;
 
 const std::vector<std::string> kLines = {"1 haru.wav 215", "2 \x89\xCC.wav 5"};

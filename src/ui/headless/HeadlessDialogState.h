@@ -11,6 +11,6 @@ class HeadlessDialogHost;
 
 // The controls with an id as the user sees them now, for the account's state; they refer to the
 // host's own text and lines, so they are read before the host changes.
-std::vector<account::ControlState> visibleControls(const HeadlessDialogHost& host);
+std::vector<transcript::ControlState> visibleControls(const HeadlessDialogHost& host);
 
 } // namespace ui::headless

@@ -1,20 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlaybackFixture.h"
 
-#include "transcript/DialogState.h"
 #include "mm/MultimediaNumbers.h"
 #include "support/SongListText.h"
-#include "ui/headless/HeadlessDialogState.h"
 
 #include <algorithm>
 
 namespace playback_test {
-
-std::vector<std::string> viewOf(const Host& host, const CPlayerDialog& dialog) {
-    return account::renderDialogState(ui::headless::visibleControls(host), host.timerPeriod(1),
-                                      {dialog.m_nElapsedSec, dialog.m_nTotalSec, dialog.m_nNextSong,
-                                       dialog.m_bPaused, dialog.m_nStartMs});
-}
 
 void postCompletion(testing_support::DialogHarness& harness, Host& host, ui::WParam code,
                     ui::LParam device) {

@@ -36,10 +36,6 @@ inline std::optional<int> timerRunning(bool running) {
     return running ? std::optional<int>(950) : std::nullopt;
 }
 
-// Everything the user sees and the timeline fields as the driver's account writes them, for
-// comparing whole states.
-std::vector<std::string> viewOf(const Host& host, const CPlayerDialog& dialog);
-
 // Posts a notification to the window the last play named, as MCI does, and lets it arrive.
 void postCompletion(testing_support::DialogHarness& harness, Host& host, ui::WParam code,
                     ui::LParam device = 7);

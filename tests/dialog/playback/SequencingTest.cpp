@@ -2,6 +2,7 @@
 #include "PlaybackFixture.h"
 #include "mm/MultimediaNumbers.h"
 #include "res/Resources.h"
+#include "transcript/player/PlayerTranscript.h"
 
 #include <functional>
 #include <gmock/gmock.h>
@@ -111,9 +112,9 @@ TEST_F(SequencingTest, OtherCodesOnlyShowTheirDevice) {
         for (ui::WParam code : {2u, 4u, 8u, 12344u}) {
             SCOPED_TRACE(code);
             takeCommands();
-            auto before = viewOf(host, dialog);
+            auto before = transcript::renderPlayer(host, dialog);
             postCompletion(harness, host, code, 9);
-            auto after = viewOf(host, dialog);
+            auto after = transcript::renderPlayer(host, dialog);
             EXPECT_THAT(takeCommands(), IsEmpty());
             ASSERT_EQ(after.size(), before.size());
             for (std::size_t line = 0; line < before.size(); ++line) {

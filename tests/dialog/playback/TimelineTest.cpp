@@ -4,6 +4,7 @@
 #include "mm/fake/RecordingMci.h"
 #include "res/Resources.h"
 #include "services/Services.h"
+#include "transcript/player/PlayerTranscript.h"
 
 #include <gmock/gmock.h>
 #include <limits>
@@ -172,10 +173,10 @@ TEST_F(TimelineTest, OtherTimersLeaveTheTimelineAlone) {
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
         loadSongs(dialog, kThreeSongs);
         host.click(res::IDC_PLAY);
-        auto before = viewOf(host, dialog);
+        auto before = transcript::renderPlayer(host, dialog);
         dialog.sendMessage({ui::WM_TIMER, 2, 0});
         host.processPending();
-        EXPECT_EQ(viewOf(host, dialog), before);
+        EXPECT_EQ(transcript::renderPlayer(host, dialog), before);
     }});
 }
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "transcript/EventLog.h"
 #include "res/Resources.h"
 #include "support/DialogHarness.h"
 #include "support/EditingFixtures.h"
 #include "support/Fifo.h"
+#include "transcript/EventLog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,7 +19,8 @@ constexpr const char* kCannotStart = "プロセスを開始できない。パス
 
 std::string questionBox(const std::string& listFile, const char* answer) {
     return "box \"sorvanti\" " +
-           account::quoted("ファイル " + listFile + " の変更をただちに実行するか？") + " " + answer;
+           transcript::quoted("ファイル " + listFile + " の変更をただちに実行するか？") + " " +
+           answer;
 }
 
 const std::string kTempBox = "box \"エラー\" \"ファイル temp.uta が開けません。\" ok";
@@ -193,7 +194,7 @@ TEST_F(ListEditingTest, AnEditorThatCannotStartIsShownAndTheCheckRunsAtOnce) {
     EXPECT_EQ(outcome.events, (std::vector<std::string>{
                                   "file created temp.uta",
                                   "process \"notepad.exe uta.uta \" wait failed",
-                                  "drawn 0 0 " + account::quoted(kCannotStart),
+                                  "drawn 0 0 " + transcript::quoted(kCannotStart),
                                   "file deleted temp.uta",
                               }));
     ASSERT_EQ(outcome.drawn.size(), 1u);
@@ -271,7 +272,7 @@ TEST_F(ListEditingTest, AnExistingTempFileIsNeverComparedOrDeleted) {
         EXPECT_TRUE(contains(outcome.events, kTempBox));
         EXPECT_FALSE(anyStartsWith(outcome.events, "box \"sorvanti\""));
         EXPECT_TRUE(contains(outcome.events,
-                             "process " + account::quoted("notepad.exe " + row.listFile + " ") +
+                             "process " + transcript::quoted("notepad.exe " + row.listFile + " ") +
                                  " wait started"));
         EXPECT_EQ(outcome.status, "削除 失敗");
         ASSERT_TRUE(fs::exists("temp.uta"));
@@ -329,9 +330,9 @@ TEST_F(ListEditingTest, AListPathReachesTheEditorAsOneArgumentWhateverItHolds) {
 
         auto outcome = editList(path);
 
-        EXPECT_TRUE(
-            contains(outcome.events,
-                     "process " + account::quoted("notepad.exe " + path + " ") + " wait started"));
+        EXPECT_TRUE(contains(outcome.events, "process " +
+                                                 transcript::quoted("notepad.exe " + path + " ") +
+                                                 " wait started"));
         EXPECT_EQ(readFile(record), "1\n" + path + "\n");
         EXPECT_FALSE(fs::exists(m_directory.path() / "pwned"));
         EXPECT_FALSE(anyStartsWith(outcome.events, "box "));
@@ -377,7 +378,7 @@ TEST_F(ListEditingTest, ALyricsEditorThatCannotStartIsShown) {
     }});
     EXPECT_EQ(events, (std::vector<std::string>{
                           "process \"notepad.exe うた.txt \" nowait failed",
-                          "drawn 0 0 " + account::quoted(kCannotStart),
+                          "drawn 0 0 " + transcript::quoted(kCannotStart),
                       }));
 }
 

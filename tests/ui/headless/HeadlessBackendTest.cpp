@@ -77,7 +77,7 @@ protected:
         return result;
     }
 
-    account::EventLog log;
+    transcript::EventLog log;
     headless::HeadlessWindowSystem windows{log};
     // The probe dialog needs nothing but the window system.
     services::ScopedServices installed{{.windows = &windows}};

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "media/MediaControl.h"
+#include "dialog/PlayerMediaControl.h"
 
 #include "dialog/PlayerDialog.h"
-#include "media/MediaObserver.h"
 #include "dialog/playback/SongTable.h"
+#include "media/MediaObserver.h"
 #include "res/Resources.h"
 #include "ui/DisplayText.h"
 
@@ -11,7 +11,14 @@
 #include <limits>
 #include <utility>
 
-namespace media {
+using media::mediaObserver;
+using media::PlaybackStatus;
+using media::PlayerState;
+using media::Request;
+using media::Track;
+
+static_assert(media::kMaxSongs == kMaxSongs, "the desktop numbers the songs as the list does");
+
 namespace {
 
 constexpr std::int64_t kMicroseconds = 1'000'000;
@@ -27,7 +34,7 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
 
 } // namespace
 
-PlayerState MediaControl::state() const {
+PlayerState PlayerMediaControl::state() const {
     PlayerState state;
     if (!m_open || !m_dialog.hasWindow())
         return state;
@@ -55,21 +62,21 @@ PlayerState MediaControl::state() const {
     return state;
 }
 
-void MediaControl::request(Request request, int song, std::int64_t microseconds) {
+void PlayerMediaControl::request(Request request, int song, std::int64_t microseconds) {
     if (song < 0 || song > kMaxSongs)
         song = 0; // no song: never the current one
     auto wParam = static_cast<ui::WParam>(request) | static_cast<ui::WParam>(song) << 8;
     m_dialog.postMessage({WM_MEDIAREQUEST, wParam, static_cast<ui::LParam>(microseconds)});
 }
 
-void MediaControl::opened() {
+void PlayerMediaControl::opened() {
     m_open = true;
     m_told = state();
     if (auto* observer = mediaObserver())
         observer->playerOpened(*this);
 }
 
-void MediaControl::beginMessage(const ui::Message& message) {
+void PlayerMediaControl::beginMessage(const ui::Message& message) {
     ++m_depth;
     if (message == ui::notifyMessage(res::IDC_SEEK, ui::NM_RELEASEDCAPTURE))
         m_seekReleased = true;
@@ -77,7 +84,7 @@ void MediaControl::beginMessage(const ui::Message& message) {
 
 // Told once the outermost message is done, so that the observer sees whole steps (a click with
 // everything it sent), never the state halfway through a handler.
-void MediaControl::endMessage() {
+void PlayerMediaControl::endMessage() {
     if (--m_depth > 0 || !m_open)
         return;
     bool seeked = std::exchange(m_seekReleased, false);
@@ -91,14 +98,14 @@ void MediaControl::endMessage() {
     observer->playerChanged(now, seeked);
 }
 
-void MediaControl::closed() {
+void PlayerMediaControl::closed() {
     if (!std::exchange(m_open, false))
         return;
     if (auto* observer = mediaObserver())
         observer->playerClosed();
 }
 
-void MediaControl::act(ui::WParam wParam, ui::LParam lParam) {
+void PlayerMediaControl::act(ui::WParam wParam, ui::LParam lParam) {
     auto request = static_cast<Request>(wParam & 0xFFu);
     int song = static_cast<int>(wParam >> 8);
     std::int64_t microseconds = lParam;
@@ -142,13 +149,13 @@ void MediaControl::act(ui::WParam wParam, ui::LParam lParam) {
     }
 }
 
-void MediaControl::click(int button) {
+void PlayerMediaControl::click(int button) {
     if (!m_dialog.host().isEnabled(button))
         return;
     m_dialog.sendMessage(ui::commandMessage(button, ui::BN_CLICKED));
 }
 
-void MediaControl::playSong(int song) {
+void PlayerMediaControl::playSong(int song) {
     if (!m_dialog.m_listSongs.isEnabled())
         return;
     m_dialog.m_listSongs.setCurrentSelection(song - 1);
@@ -157,7 +164,7 @@ void MediaControl::playSong(int song) {
 
 // At or past the song's end is the start of the next song, so the song after it plays from its
 // beginning; after the last song that is the end of the list, where playback stops.
-void MediaControl::seekWithin(const Track& track, std::int64_t microseconds) {
+void PlayerMediaControl::seekWithin(const Track& track, std::int64_t microseconds) {
     std::int64_t start = playback::secondsBefore(m_dialog.m_songs, track.song);
     std::int64_t offset =
         std::clamp<std::int64_t>(microseconds / kMicroseconds, 0, std::max(track.seconds, 0));
@@ -166,7 +173,7 @@ void MediaControl::seekWithin(const Track& track, std::int64_t microseconds) {
 
 // The user's drag of the seek trackbar's thumb to a second and release of it: the paint that
 // follows the move is where the dialog reads the thumb, so it comes before the release.
-void MediaControl::seekTo(std::int64_t second) {
+void PlayerMediaControl::seekTo(std::int64_t second) {
     if (!m_dialog.m_sliderSeek.isEnabled())
         return;
     auto position = static_cast<int>(
@@ -175,5 +182,3 @@ void MediaControl::seekTo(std::int64_t second) {
     m_dialog.sendMessage(ui::notifyMessage(res::IDC_SEEK, ui::NM_CUSTOMDRAW));
     m_dialog.sendMessage(ui::notifyMessage(res::IDC_SEEK, ui::NM_RELEASEDCAPTURE));
 }
-
-} // namespace media
