@@ -3,10 +3,10 @@
 // test), then loaded into the player dialog through button 1008.
 
 #include "dialog/PlayerDialog.h"
+#include "dialog/songlist/SongInfoReader.h"
 #include "mm/fake/RecordingMci.h"
 #include "mm/fake/RecordingVolume.h"
 #include "services/Services.h"
-#include "songlist/SongInfoReader.h"
 #include "ui/headless/HeadlessDialogHost.h"
 #include "ui/headless/StepRunner.h"
 
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reader.ReadPair();
     reader.close();
 
-    account::EventLog log;
+    transcript::EventLog log;
     ui::headless::HeadlessWindowSystem windows(log);
     mm::fake::RecordingMci mci;
     mm::fake::RecordingVolume volume;

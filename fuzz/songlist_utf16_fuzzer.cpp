@@ -4,7 +4,7 @@
 // exactly as its UTF-8 text does (the same pairs, states and records), that a list that is not
 // UTF-16 fails at its open, and that the piece-by-piece conversion gives the whole text's UTF-8.
 
-#include "songlist/SongInfoReader.h"
+#include "dialog/songlist/SongInfoReader.h"
 #include "text/Utf16.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/DesktopProgram.h"
 
-#include "app/PlayerApp.h"
+#include "dialog/app/PlayerApp.h"
 #include "desktop/CaretBlinkTimeout.h"
 #include "desktop/DesktopServices.h"
 #include "desktop/ListCheckCommand.h"

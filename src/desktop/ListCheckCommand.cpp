@@ -2,7 +2,7 @@
 #include "desktop/ListCheckCommand.h"
 
 #include "mm/SoundModule.h"
-#include "songlist/ListCheck.h"
+#include "dialog/songlist/ListCheck.h"
 #include "text/Log.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/QuitSignals.h"
 
-#include "app/PlayerApp.h"
+#include "dialog/app/PlayerApp.h"
 #include "os/QuitRequest.h"
 #include "ui/Dialog.h"
 #include "ui/Message.h"

@@ -20,21 +20,21 @@ void CPlayerDialog::SendStopAndClose() {
 }
 
 void CPlayerDialog::DoDataExchange(ui::DataExchange& exchange) {
-    ui::exchangeControl(exchange, 1021, m_sliderRight);
-    ui::exchangeControl(exchange, 1020, m_sliderLeft);
-    ui::exchangeControl(exchange, 1017, m_btnOtherList);
-    ui::exchangeControl(exchange, 1010, m_btnEditList);
-    ui::exchangeControl(exchange, 1009, m_listSongs);
-    ui::exchangeControl(exchange, 1000, m_btnPause);
-    ui::exchangeControl(exchange, 1001, m_btnPlay);
-    ui::exchangeControl(exchange, 1012, m_sliderSeek);
-    ui::exchangeControl(exchange, 1008, m_btnDefaultList);
-    ui::exchangeText(exchange, 1002, m_strSongName);
-    ui::exchangeText(exchange, 1003, m_strStatus);
-    ui::exchangeText(exchange, 1004, m_strEvent);
-    ui::exchangeText(exchange, 1006, m_lHandleNo);
-    ui::exchangeText(exchange, 1007, m_lSpare);
-    ui::exchangeText(exchange, 1005, m_lSongSec);
+    ui::exchangeControl(exchange, res::IDC_RIGHT_VOLUME, m_sliderRight);
+    ui::exchangeControl(exchange, res::IDC_LEFT_VOLUME, m_sliderLeft);
+    ui::exchangeControl(exchange, res::IDC_OTHER_LIST, m_btnOtherList);
+    ui::exchangeControl(exchange, res::IDC_EDIT_LIST, m_btnEditList);
+    ui::exchangeControl(exchange, res::IDC_SONG_LIST, m_listSongs);
+    ui::exchangeControl(exchange, res::IDC_PAUSE, m_btnPause);
+    ui::exchangeControl(exchange, res::IDC_PLAY, m_btnPlay);
+    ui::exchangeControl(exchange, res::IDC_SEEK, m_sliderSeek);
+    ui::exchangeControl(exchange, res::IDC_DEFAULT_LIST, m_btnDefaultList);
+    ui::exchangeText(exchange, res::IDC_SONG_NAME, m_strSongName);
+    ui::exchangeText(exchange, res::IDC_STATUS, m_strStatus);
+    ui::exchangeText(exchange, res::IDC_EVENT, m_strEvent);
+    ui::exchangeText(exchange, res::IDC_WINDOW_ID, m_lHandleNo);
+    ui::exchangeText(exchange, res::IDC_SPARE, m_lSpare);
+    ui::exchangeText(exchange, res::IDC_SONG_SECONDS, m_lSongSec);
 }
 
 int CPlayerDialog::OnCreate(ui::LParam) {
@@ -65,7 +65,7 @@ bool CPlayerDialog::OnInitDialog() {
 }
 
 void CPlayerDialog::OnPaint() {
-    setItemInt(1006, static_cast<std::int32_t>(host().handleNumber()));
+    setItemInt(res::IDC_WINDOW_ID, static_cast<std::int32_t>(host().handleNumber()));
     if (!host().isIconic()) {
         defaultProcessing({ui::WM_PAINT});
         return;
@@ -92,8 +92,8 @@ void CPlayerDialog::OnCaptureChanged(ui::LParam gainingWindow) {
 
 void CPlayerDialog::OnLButtonDown(unsigned keyFlags, ui::Point point) {
     invalidate({100, 0, 300, 17}, ui::Erase::Yes);
-    setItemText(1003, " ahoahomann ");
-    setItemText(1004, " tasukete ");
+    setItemText(res::IDC_STATUS, " ahoahomann ");
+    setItemText(res::IDC_EVENT, " tasukete ");
     defaultProcessing(ui::mouseMessage(ui::WM_LBUTTONDOWN, keyFlags, point));
 }
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dialog/PlayerMediaControl.h"
 #include "dialog/SongSlot.h"
-#include "media/MediaControl.h"
 #include "mm/MultimediaNumbers.h"
+#include "res/Resources.h"
 #include "ui/Dialog.h"
 #include "ui/MessageMap.h"
 
@@ -19,9 +20,11 @@ public:
     explicit CPlayerDialog(ui::Dialog* pParent = nullptr);
     ~CPlayerDialog() override;
 
-    // A list dropped on the window or named on the command line goes to button 1017, as if
-    // chosen in its open dialog.
-    std::optional<FileTarget> fileTarget() const override { return FileTarget{1017, "*.uta"}; }
+    // A list dropped on the window or named on the command line goes to the other-list button, as
+    // if chosen in its open dialog.
+    std::optional<FileTarget> fileTarget() const override {
+        return FileTarget{res::IDC_OTHER_LIST, "*.uta"};
+    }
 
     // A position on the overall timeline: song number (1-based) and offset in seconds.
     struct SongPosition {
@@ -37,11 +40,11 @@ public:
     void OnCaptureChanged(ui::LParam gainingWindow);
     void OnLButtonDown(unsigned keyFlags, ui::Point point);
 
-    // The system menu and its about box: app/SystemMenu.cpp.
+    // The system menu and its about box: dialog/app/SystemMenu.cpp.
     void OnSysCommand(unsigned nID, ui::LParam lParam);
 
-    // Song lists: loading in songlist/ListLoading.cpp, the editor and the lyrics in
-    // songlist/ListEditing.cpp.
+    // Song lists: loading in dialog/songlist/ListLoading.cpp, the editor and the lyrics in
+    // dialog/songlist/ListEditing.cpp.
     void LoadSongList();
     void OnDefaultList();
     void ReloadSongList();
@@ -49,8 +52,9 @@ public:
     void OnEditList();
     void OnShowLyrics();
 
-    // Playback: ENSO in playback/Enso.cpp; play, pause, completions and the list's double-click
-    // in playback/Sequencing.cpp; the timeline (timer, seek trackbar) in playback/Timeline.cpp.
+    // Playback: ENSO in dialog/playback/Enso.cpp; play, pause, completions and the list's
+    // double-click in dialog/playback/Sequencing.cpp; the timeline (timer, seek trackbar) in
+    // dialog/playback/Timeline.cpp.
     void ENSO(std::string name);
     void OnPlay();
     void OnPause();
@@ -61,7 +65,7 @@ public:
     void OnSeekCustomDraw(const ui::NotifyHeader& header, ui::LResult* result);
     void OnSeekReleased(const ui::NotifyHeader& header, ui::LResult* result);
 
-    // Volume, balance and quitting: volume/Balance.cpp.
+    // Volume, balance and quitting: dialog/balance/Balance.cpp.
     void OnLeftVolume(const ui::NotifyHeader& header, ui::LResult* result);
     void OnRightVolume(const ui::NotifyHeader& header, ui::LResult* result);
     void OnSlashButton();
@@ -69,7 +73,7 @@ public:
     void OnQuitKeepBalance();
     void OnQuitRestoreBalance();
 
-    // The desktop's media controls: media/MediaControl.cpp acts out their posted requests.
+    // The desktop's media controls: dialog/PlayerMediaControl.cpp acts out their posted requests.
     ui::LResult OnMediaRequest(ui::WParam request, ui::LParam argument);
 
     // Own state.
@@ -93,7 +97,8 @@ public:
     ui::Trackbar m_sliderSeek;
     ui::Button m_btnDefaultList;
 
-    // Exchanged with edits 1002, 1003, 1004, 1006, 1007 and 1005.
+    // Exchanged with the edits of the same name (IDC_SONG_NAME, IDC_STATUS, IDC_EVENT,
+    // IDC_WINDOW_ID, IDC_SPARE and IDC_SONG_SECONDS).
     std::string m_strSongName;
     std::string m_strStatus;
     std::string m_strEvent;
@@ -105,7 +110,7 @@ public:
     int m_hIcon;
 
     // What the desktop's media controls see of the window and ask of it.
-    media::MediaControl m_media{*this};
+    PlayerMediaControl m_media{*this};
 
 protected:
     // dialog/PlayerDialog.cpp, and dialog/PlayerDialogMessageMap.cpp for the map.
@@ -114,8 +119,8 @@ protected:
     bool dispatchToMap(const ui::Message& message, ui::LResult& result) override;
 
 private:
-    void AddAboutMenuEntry(); // app/SystemMenu.cpp
-    void ReadStartupVolume(); // volume/Balance.cpp
+    void AddAboutMenuEntry(); // dialog/app/SystemMenu.cpp
+    void ReadStartupVolume(); // dialog/balance/Balance.cpp
     void SendStopAndClose();  // dialog/PlayerDialog.cpp
-    void ShowVolumeError();   // volume/Balance.cpp
+    void ShowVolumeError();   // dialog/balance/Balance.cpp
 };

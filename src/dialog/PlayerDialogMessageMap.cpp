@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialog/PlayerDialog.h"
 #include "mm/MultimediaNumbers.h"
+#include "res/Resources.h"
 
 #include <array>
 
@@ -17,29 +18,29 @@ constexpr std::array<Row, 27> kMessageMap{{
     {WM_SYSCOMMAND, kNoControl, kNoCode, on::sysCommand<&D::OnSysCommand>},
     {WM_PAINT, kNoControl, kNoCode, on::command<&D::OnPaint>},
     {WM_QUERYDRAGICON, kNoControl, kNoCode, on::query<&D::OnQueryDragIcon>},
-    {WM_COMMAND, 1001, BN_CLICKED, on::command<&D::OnPlay>},
-    {WM_COMMAND, 1000, BN_CLICKED, on::command<&D::OnPause>},
+    {WM_COMMAND, res::IDC_PLAY, BN_CLICKED, on::command<&D::OnPlay>},
+    {WM_COMMAND, res::IDC_PAUSE, BN_CLICKED, on::command<&D::OnPause>},
     {WM_CREATE, kNoControl, kNoCode, on::create<&D::OnCreate>},
     {WM_CANCELMODE, kNoControl, kNoCode, on::command<&D::OnCancelMode>},
     {WM_TIMER, kNoControl, kNoCode, on::timer<&D::OnTimer>},
     {WM_CAPTURECHANGED, kNoControl, kNoCode, on::capture<&D::OnCaptureChanged>},
-    {WM_COMMAND, 1008, BN_CLICKED, on::command<&D::OnDefaultList>},
-    {WM_COMMAND, 1010, BN_CLICKED, on::command<&D::OnEditList>},
-    {WM_COMMAND, 1011, BN_CLICKED, on::command<&D::OnShowLyrics>},
-    {WM_NOTIFY, 1012, NM_CUSTOMDRAW, on::notify<&D::OnSeekCustomDraw>},
-    {WM_NOTIFY, 1012, NM_RELEASEDCAPTURE, on::notify<&D::OnSeekReleased>},
+    {WM_COMMAND, res::IDC_DEFAULT_LIST, BN_CLICKED, on::command<&D::OnDefaultList>},
+    {WM_COMMAND, res::IDC_EDIT_LIST, BN_CLICKED, on::command<&D::OnEditList>},
+    {WM_COMMAND, res::IDC_SHOW_LYRICS, BN_CLICKED, on::command<&D::OnShowLyrics>},
+    {WM_NOTIFY, res::IDC_SEEK, NM_CUSTOMDRAW, on::notify<&D::OnSeekCustomDraw>},
+    {WM_NOTIFY, res::IDC_SEEK, NM_RELEASEDCAPTURE, on::notify<&D::OnSeekReleased>},
     {WM_LBUTTONDOWN, kNoControl, kNoCode, on::mouse<&D::OnLButtonDown>},
-    {WM_COMMAND, 1009, LBN_DBLCLK, on::command<&D::OnSongDblClk>},
-    {WM_COMMAND, 1017, BN_CLICKED, on::command<&D::OnOtherList>},
-    {WM_COMMAND, 1019, BN_CLICKED, on::command<&D::OnSlashButton>},
+    {WM_COMMAND, res::IDC_SONG_LIST, LBN_DBLCLK, on::command<&D::OnSongDblClk>},
+    {WM_COMMAND, res::IDC_OTHER_LIST, BN_CLICKED, on::command<&D::OnOtherList>},
+    {WM_COMMAND, res::IDC_SLASH, BN_CLICKED, on::command<&D::OnSlashButton>},
     {WM_CLOSE, kNoControl, kNoCode, on::command<&D::OnClose>},
-    {WM_NOTIFY, 1020, NM_RELEASEDCAPTURE, on::notify<&D::OnLeftVolume>},
-    {WM_NOTIFY, 1021, NM_RELEASEDCAPTURE, on::notify<&D::OnRightVolume>},
-    {WM_NOTIFY, 1020, NM_CUSTOMDRAW, on::notify<&D::OnLeftVolume>},
-    {WM_NOTIFY, 1021, NM_CUSTOMDRAW, on::notify<&D::OnRightVolume>},
-    {WM_COMMAND, 1022, BN_CLICKED, on::command<&D::OnQuitKeepBalance>},
-    {WM_COMMAND, 1023, BN_CLICKED, on::command<&D::OnQuitRestoreBalance>},
-    {media::WM_MEDIAREQUEST, kNoControl, kNoCode, on::wideParams<&D::OnMediaRequest>},
+    {WM_NOTIFY, res::IDC_LEFT_VOLUME, NM_RELEASEDCAPTURE, on::notify<&D::OnLeftVolume>},
+    {WM_NOTIFY, res::IDC_RIGHT_VOLUME, NM_RELEASEDCAPTURE, on::notify<&D::OnRightVolume>},
+    {WM_NOTIFY, res::IDC_LEFT_VOLUME, NM_CUSTOMDRAW, on::notify<&D::OnLeftVolume>},
+    {WM_NOTIFY, res::IDC_RIGHT_VOLUME, NM_CUSTOMDRAW, on::notify<&D::OnRightVolume>},
+    {WM_COMMAND, res::IDC_QUIT_KEEP_BALANCE, BN_CLICKED, on::command<&D::OnQuitKeepBalance>},
+    {WM_COMMAND, res::IDC_QUIT_RESTORE_BALANCE, BN_CLICKED, on::command<&D::OnQuitRestoreBalance>},
+    {WM_MEDIAREQUEST, kNoControl, kNoCode, on::wideParams<&D::OnMediaRequest>},
 }};
 
 } // namespace

@@ -9,6 +9,9 @@
 // playerctl): read from the dialog's own state, never kept beside it.
 namespace media {
 
+// Songs are numbered from 1, as in the list, which holds at most this many.
+inline constexpr int kMaxSongs = 49;
+
 enum class PlaybackStatus { Stopped, Playing, Paused };
 
 // The song under the timeline's current second.

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mpris/MprisProperties.h"
 
-#include "dialog/SongSlot.h"
-
 #include <QDBusObjectPath>
 #include <QStringList>
 
@@ -52,7 +50,7 @@ std::optional<int> songOfTrackId(const QString& path) {
     bool number = false;
     auto digits = path.mid(kTrackPrefix.size());
     int song = digits.toInt(&number);
-    if (!number || song < 1 || song > kMaxSongs || digits != QString::number(song))
+    if (!number || song < 1 || song > media::kMaxSongs || digits != QString::number(song))
         return std::nullopt;
     return song;
 }

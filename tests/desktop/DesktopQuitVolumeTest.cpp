@@ -31,10 +31,6 @@ using namespace std::chrono_literals;
 using testing_support::BackgroundProcess;
 using testing_support::TempDirectory;
 
-constexpr int kLeftSlider = 1020;
-constexpr int kQuitKeepingBalance = 1022;
-constexpr int kQuitRestoringVolume = 1023;
-
 // Full right, half left: the L thumb stands in the middle of its slider.
 constexpr std::uint32_t kStartupVolume = 0xFFFF8000u;
 // The L thumb dragged past its left end.
@@ -177,7 +173,7 @@ protected:
         }
         // Press on the thumb (the middle of the slider), drag it past the left end, let go. Or
         // press on the channel left of a thumb at the right end: it pages left.
-        ui::Rect slider = m_layout->rect(kLeftSlider);
+        ui::Rect slider = m_layout->rect(res::IDC_LEFT_VOLUME);
         int y = (slider.top + slider.bottom) / 2;
         int middle = press == Press::Thumb ? (slider.left + slider.right) / 2 : slider.left + 8;
         auto at = [&](int x, int atY) {
@@ -235,8 +231,8 @@ TEST_F(QuitVolumeOnTheDesktop, TheStartupVolumeIsBackAfterEveryQuitThatPutsItBac
     int restored = 0;
     std::vector<std::string> lost;
     for (int round = 0; round < kRounds; ++round) {
-        auto outcome =
-            quitAfterDragging(kQuitRestoringVolume, {}, [this] { return draggedIsKept(); });
+        auto outcome = quitAfterDragging(res::IDC_QUIT_RESTORE_BALANCE, {},
+                                         [this] { return draggedIsKept(); });
         ASSERT_EQ(outcome.failure, "") << "round " << round;
         if (outcome.afterQuit == kStartupVolume)
             ++restored;
@@ -247,7 +243,7 @@ TEST_F(QuitVolumeOnTheDesktop, TheStartupVolumeIsBackAfterEveryQuitThatPutsItBac
 
     for (int round = 0; round < 5; ++round) {
         auto outcome =
-            quitAfterDragging(kQuitKeepingBalance, {}, [this] { return draggedIsKept(); });
+            quitAfterDragging(res::IDC_QUIT_KEEP_BALANCE, {}, [this] { return draggedIsKept(); });
         ASSERT_EQ(outcome.failure, "") << "round " << round;
         EXPECT_EQ(hex(outcome.afterQuit), hex(kDraggedVolume)) << "round " << round;
     }
@@ -269,11 +265,11 @@ TEST_F(QuitVolumeOnTheDesktop, OnASoundServerTheQuitPutsTheStartupVolumeBack) {
     // volume stays as it is throughout.
     constexpr int kRounds = 10;
     for (int round = 0; round < kRounds; ++round) {
-        int quit = round < kRounds - 2 ? kQuitRestoringVolume : kQuitKeepingBalance;
+        int quit = round < kRounds - 2 ? res::IDC_QUIT_RESTORE_BALANCE : res::IDC_QUIT_KEEP_BALANCE;
         auto outcome = quitAfterDragging(quit, onTheServer, [this] { return draggedIsKept(); });
         ASSERT_EQ(outcome.failure, "") << "round " << round;
         EXPECT_EQ(hex(outcome.afterQuit),
-                  hex(quit == kQuitRestoringVolume ? kStartupVolume : kDraggedVolume))
+                  hex(quit == res::IDC_QUIT_RESTORE_BALANCE ? kStartupVolume : kDraggedVolume))
             << "round " << round << ", quit with " << quit;
         EXPECT_EQ(pulse.pactl({"get-sink-volume", pulse.kSink}), serverVolume);
     }
@@ -283,7 +279,7 @@ TEST_F(QuitVolumeOnTheDesktop, OnASoundServerTheQuitPutsTheStartupVolumeBack) {
     auto withTheMixer = onTheServer;
     withTheMixer.push_back("SORVANTI_VOLUME=alsa");
     for (int round = 0; round < 4; ++round) {
-        int quit = round < 3 ? kQuitRestoringVolume : kQuitKeepingBalance;
+        int quit = round < 3 ? res::IDC_QUIT_RESTORE_BALANCE : res::IDC_QUIT_KEEP_BALANCE;
         auto outcome = quitAfterDragging(
             quit, withTheMixer,
             [&] {
@@ -292,7 +288,7 @@ TEST_F(QuitVolumeOnTheDesktop, OnASoundServerTheQuitPutsTheStartupVolumeBack) {
             Press::Channel);
         ASSERT_EQ(outcome.failure, "") << "round " << round;
         auto after = pulse.pactl({"get-sink-volume", pulse.kSink});
-        if (quit == kQuitRestoringVolume)
+        if (quit == res::IDC_QUIT_RESTORE_BALANCE)
             EXPECT_EQ(after, serverVolume) << "round " << round;
         else
             EXPECT_NE(after, serverVolume) << "round " << round;

@@ -2,6 +2,7 @@
 #include "desktop/DesktopServices.h"
 
 #include "MediaGenerator.h"
+#include "res/Resources.h"
 #include "support/ScopedProcessState.h"
 #include "support/SongListText.h"
 #include "support/TempDirectory.h"
@@ -34,11 +35,11 @@ TEST(DesktopServices, ThePlayerPlaysAListThroughTheSoundModule) {
     bool completed = false;
     harness.runPlayer({
         [](QtHarness::Host& host, ObservedPlayer&) {
-            qobject_cast<QPushButton*>(host.controlWidget(1008))->click();
-            qobject_cast<QPushButton*>(host.controlWidget(1001))->click();
+            qobject_cast<QPushButton*>(host.controlWidget(res::IDC_DEFAULT_LIST))->click();
+            qobject_cast<QPushButton*>(host.controlWidget(res::IDC_PLAY))->click();
         },
         [&](QtHarness::Host& host, ObservedPlayer&) {
-            completed = waitUntil([&] { return host.text(1016) == "1"; });
+            completed = waitUntil([&] { return host.text(res::IDC_NOTIFICATION) == "1"; });
         },
     });
     EXPECT_FALSE(harness.timedOut);

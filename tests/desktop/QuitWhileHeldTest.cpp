@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/PlayerApp.h"
+#include "dialog/app/PlayerApp.h"
 #include "desktop/DesktopProgram.h"
 #include "mm/MultimediaServices.h"
 #include "mm/volume/VolumeStateFile.h"
+#include "res/Resources.h"
 #include "support/SongListText.h"
 #include "support/TempDirectory.h"
 #include "ui/Dialog.h"
@@ -146,8 +147,8 @@ void openTheListInTheEditor(int tick) {
     if (tick != 6)
         return;
     mm::waveOutSetVolume(0, kChangedVolume);
-    theApp.m_pMainWnd->postMessage(ui::commandMessage(1008, ui::BN_CLICKED));
-    theApp.m_pMainWnd->postMessage(ui::commandMessage(1010, ui::BN_CLICKED));
+    theApp.m_pMainWnd->postMessage(ui::commandMessage(res::IDC_DEFAULT_LIST, ui::BN_CLICKED));
+    theApp.m_pMainWnd->postMessage(ui::commandMessage(res::IDC_EDIT_LIST, ui::BN_CLICKED));
 }
 
 bool isBoxOpen() {
@@ -392,8 +393,10 @@ TEST(FileSizeLimit, TheEditCopyFailsOnceLeavesNothingAndTheProgramGoesOn) {
             folder, writeEditor(folder, "exit 0").string(),
             [raised](int tick) {
                 if (tick == 6) {
-                    theApp.m_pMainWnd->postMessage(ui::commandMessage(1008, ui::BN_CLICKED));
-                    theApp.m_pMainWnd->postMessage(ui::commandMessage(1010, ui::BN_CLICKED));
+                    theApp.m_pMainWnd->postMessage(
+                        ui::commandMessage(res::IDC_DEFAULT_LIST, ui::BN_CLICKED));
+                    theApp.m_pMainWnd->postMessage(
+                        ui::commandMessage(res::IDC_EDIT_LIST, ui::BN_CLICKED));
                 }
                 // The box that says the copy cannot be read: the edit went on to its end.
                 if (tick > 6 && !*raised && isBoxOpen()) {

@@ -4,7 +4,7 @@
 // on a PulseAudio or PipeWire desktop.
 
 #include "MediaGenerator.h"
-#include "app/PlayerApp.h"
+#include "dialog/app/PlayerApp.h"
 #include "desktop/DesktopProgram.h"
 #include "desktop/DesktopServices.h"
 #include "mm/MultimediaServices.h"
@@ -12,6 +12,7 @@
 #include "mm/SoundStatus.h"
 #include "mm/SoundStreamIdentity.h"
 #include "mm/volume/VolumeStateFile.h"
+#include "res/Resources.h"
 #include "support/PrivatePulseServer.h"
 #include "support/ScopedProcessState.h"
 #include "support/SongListText.h"
@@ -132,8 +133,8 @@ void streamOnThePrivateServer() {
     harness.runPlayer(
         {
             [](QtHarness::Host& host, ObservedPlayer&) {
-                qobject_cast<QPushButton*>(host.controlWidget(1008))->click();
-                qobject_cast<QPushButton*>(host.controlWidget(1001))->click();
+                qobject_cast<QPushButton*>(host.controlWidget(res::IDC_DEFAULT_LIST))->click();
+                qobject_cast<QPushButton*>(host.controlWidget(res::IDC_PLAY))->click();
             },
             [&](QtHarness::Host&, ObservedPlayer&) {
                 waitUntil([&] { return !(stream = ourSinkInput(pulse)).empty(); },
@@ -141,14 +142,15 @@ void streamOnThePrivateServer() {
             },
             [&](QtHarness::Host& host, ObservedPlayer&) {
                 // The L slider to its left end: its paint writes the volume.
-                QTest::keyClick(host.controlWidget(1020), Qt::Key_Home);
+                QTest::keyClick(host.controlWidget(res::IDC_LEFT_VOLUME), Qt::Key_Home);
                 waitUntil([] { return (mm::outputVolume() & 0xFFFFu) == 0; });
                 lowered = mm::outputVolume();
                 serverVolumeWhileLowered = pulse.pactl({"get-sink-volume", pulse.kSink});
             },
             // "Quit with the start-up balance" puts the start-up volume back.
             [](QtHarness::Host& host, ObservedPlayer&) {
-                qobject_cast<QPushButton*>(host.controlWidget(1023))->click();
+                qobject_cast<QPushButton*>(host.controlWidget(res::IDC_QUIT_RESTORE_BALANCE))
+                    ->click();
             },
         },
         std::chrono::seconds(30));

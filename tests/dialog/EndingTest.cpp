@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "res/Resources.h"
 #include "support/headless/DialogHarness.h"
 
 #include <functional>
@@ -29,24 +30,26 @@ class WaysOfEnding : public testing::TestWithParam<EndingCase> {};
 INSTANTIATE_TEST_SUITE_P(
     Cases, WaysOfEnding,
     testing::Values(
-        EndingCase{"keep balance button", [](Host& h) { h.click(1022); }, ui::IDCANCEL, 0x11112222},
-        EndingCase{"restore balance button", [](Host& h) { h.click(1023); }, ui::IDCANCEL,
+        EndingCase{"keep balance button", [](Host& h) { h.click(res::IDC_QUIT_KEEP_BALANCE); },
+                   ui::IDCANCEL, 0x11112222},
+        EndingCase{"restore balance button",
+                   [](Host& h) { h.click(res::IDC_QUIT_RESTORE_BALANCE); }, ui::IDCANCEL,
                    0xFFFFFFFF},
         EndingCase{"close box", [](Host& h) { h.clickCloseBox(); }, ui::IDCANCEL, 0xFFFFFFFF},
         EndingCase{"system menu close", [](Host& h) { h.sysCommand(0xF060); }, ui::IDCANCEL,
                    0xFFFFFFFF},
         EndingCase{"escape", [](Host& h) { h.press(Key::Escape); }, ui::IDCANCEL, 0x11112222},
-        EndingCase{"enter in an edit", [](Host& h) { h.press(Key::Enter, 1002); }, ui::IDOK,
-                   0x11112222},
-        EndingCase{"enter in the list box", [](Host& h) { h.press(Key::Enter, 1009); }, ui::IDOK,
-                   0x11112222}),
+        EndingCase{"enter in an edit", [](Host& h) { h.press(Key::Enter, res::IDC_SONG_NAME); },
+                   ui::IDOK, 0x11112222},
+        EndingCase{"enter in the list box",
+                   [](Host& h) { h.press(Key::Enter, res::IDC_SONG_LIST); }, ui::IDOK, 0x11112222}),
     [](const auto& row) { return std::to_string(row.index); });
 
 TEST_P(WaysOfEnding, EndsWithItsResultVolumeAndOneStopAndClosePair) {
     DialogHarness harness;
     int result = harness.runPlayer({[](Host& host, CPlayerDialog&) {
-                                        host.drag(1020, 0x2222);
-                                        host.drag(1021, 0x1111);
+                                        host.drag(res::IDC_LEFT_VOLUME, 0x2222);
+                                        host.drag(res::IDC_RIGHT_VOLUME, 0x1111);
                                     },
                                     [](Host& host, CPlayerDialog&) { GetParam().act(host); }});
     EXPECT_EQ(result, GetParam().result) << GetParam().way;
@@ -58,14 +61,14 @@ TEST_P(WaysOfEnding, EndsWithItsResultVolumeAndOneStopAndClosePair) {
 TEST(Ending, EnterWithLettersInAnIntegerEditKeepsThePlayerOpen) {
     DialogHarness harness;
     int result = harness.runPlayer({[](Host& host, CPlayerDialog&) {
-                                        host.type(1007, "abc");
-                                        host.press(Key::Enter, 1007);
+                                        host.type(res::IDC_SPARE, "abc");
+                                        host.press(Key::Enter, res::IDC_SPARE);
                                         EXPECT_FALSE(host.hasEnded());
-                                        EXPECT_EQ(host.focus(), 1007);
+                                        EXPECT_EQ(host.focus(), res::IDC_SPARE);
                                     },
                                     [](Host& host, CPlayerDialog&) {
-                                        host.type(1007, "12");
-                                        host.press(Key::Enter, 1007);
+                                        host.type(res::IDC_SPARE, "12");
+                                        host.press(Key::Enter, res::IDC_SPARE);
                                     }});
     EXPECT_EQ(result, ui::IDOK);
     ASSERT_EQ(harness.windows.boxes().size(), 1u);
@@ -76,10 +79,10 @@ TEST(Ending, EnterWithLettersInAnIntegerEditKeepsThePlayerOpen) {
 TEST(Ending, TheFirstFailingIntegerEditInExchangeOrderGetsTheFocus) {
     DialogHarness harness;
     harness.runPlayer({[&](Host& host, CPlayerDialog&) {
-        host.type(1005, "x");
-        host.type(1006, "");
-        host.press(Key::Enter, 1002);
-        EXPECT_EQ(host.focus(), 1006);
+        host.type(res::IDC_SONG_SECONDS, "x");
+        host.type(res::IDC_WINDOW_ID, "");
+        host.press(Key::Enter, res::IDC_SONG_NAME);
+        EXPECT_EQ(host.focus(), res::IDC_WINDOW_ID);
         EXPECT_EQ(harness.windows.boxes().size(), 1u) << "one box for the first failure only";
     }});
 }
@@ -87,9 +90,9 @@ TEST(Ending, TheFirstFailingIntegerEditInExchangeOrderGetsTheFocus) {
 TEST(Ending, TheSavingExchangeStoresWhatTheUserTyped) {
     DialogHarness harness;
     harness.runPlayer({[](Host& host, CPlayerDialog& dialog) {
-        host.type(1002, "song");
-        host.type(1007, " -31 ");
-        host.press(Key::Enter, 1003);
+        host.type(res::IDC_SONG_NAME, "song");
+        host.type(res::IDC_SPARE, " -31 ");
+        host.press(Key::Enter, res::IDC_STATUS);
         EXPECT_EQ(dialog.m_strSongName, "song");
         EXPECT_EQ(dialog.m_lSpare, -31);
     }});
@@ -98,7 +101,7 @@ TEST(Ending, TheSavingExchangeStoresWhatTheUserTyped) {
 TEST(Ending, EnterOnAPushButtonPressesItInsteadOfEnding) {
     DialogHarness harness;
     harness.runPlayer({[&](Host& host, CPlayerDialog&) {
-        host.press(Key::Enter, 1019);
+        host.press(Key::Enter, res::IDC_SLASH);
         EXPECT_FALSE(host.hasEnded());
         EXPECT_EQ(harness.volume.value(), 0x0000FFFFu);
     }});

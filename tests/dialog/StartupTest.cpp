@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "res/Resources.h"
 #include "support/headless/DialogHarness.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +13,21 @@ using testing_support::Host;
 TEST(PlayerStartup, ButtonsEditsAndTrackbarsAfterInitialisation) {
     DialogHarness harness(0x12345678);
     harness.runPlayer({[](Host& host, CPlayerDialog& dialog) {
-        const std::set<int> disabled{1000, 1001, 1010};
-        for (int id = 1000; id <= 1023; ++id)
+        const std::set<int> disabled{res::IDC_PAUSE, res::IDC_PLAY, res::IDC_EDIT_LIST};
+        for (int id = res::IDC_PAUSE; id <= res::IDC_QUIT_RESTORE_BALANCE; ++id)
             EXPECT_EQ(host.isEnabled(id), !disabled.count(id)) << "control " << id;
-        for (int id : {1002, 1003, 1004})
+        for (int id : {res::IDC_SONG_NAME, res::IDC_STATUS, res::IDC_EVENT})
             EXPECT_EQ(host.text(id), "") << "edit " << id;
-        for (int id : {1005, 1007})
+        for (int id : {res::IDC_SONG_SECONDS, res::IDC_SPARE})
             EXPECT_EQ(host.text(id), "0") << "edit " << id;
-        EXPECT_EQ(host.text(1006), std::to_string(host.handleNumber()));
-        EXPECT_EQ(host.text(1000), "PAUSE");
-        EXPECT_EQ(host.focus(), 1002) << "first enabled control in tab order";
+        EXPECT_EQ(host.text(res::IDC_WINDOW_ID), std::to_string(host.handleNumber()));
+        EXPECT_EQ(host.text(res::IDC_PAUSE), "PAUSE");
+        EXPECT_EQ(host.focus(), res::IDC_SONG_NAME) << "first enabled control in tab order";
 
         // Left is the low word, right the high word.
-        EXPECT_EQ(host.control(1020).trackbar.position, 0x5678);
-        EXPECT_EQ(host.control(1021).trackbar.position, 0x1234);
-        for (int id : {1020, 1021}) {
+        EXPECT_EQ(host.control(res::IDC_LEFT_VOLUME).trackbar.position, 0x5678);
+        EXPECT_EQ(host.control(res::IDC_RIGHT_VOLUME).trackbar.position, 0x1234);
+        for (int id : {res::IDC_LEFT_VOLUME, res::IDC_RIGHT_VOLUME}) {
             EXPECT_EQ(host.control(id).trackbar.minimum, 0);
             EXPECT_EQ(host.control(id).trackbar.maximum, 65535);
         }
@@ -54,11 +55,11 @@ TEST(PlayerStartup, FirstPaintOfTheBalanceTrackbarsAppliesTheStartupVolume) {
 TEST(PlayerStartup, EveryRepaintWritesTheWindowHandleAgain) {
     DialogHarness harness;
     harness.runPlayer({[](Host& host, CPlayerDialog&) {
-        host.setText(1006, "");
+        host.setText(res::IDC_WINDOW_ID, "");
         int paints = host.paintCount();
         host.paintAll();
         EXPECT_EQ(host.paintCount(), paints + 1);
-        EXPECT_EQ(host.text(1006), std::to_string(host.handleNumber()));
+        EXPECT_EQ(host.text(res::IDC_WINDOW_ID), std::to_string(host.handleNumber()));
     }});
 }
 
@@ -88,12 +89,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, BackgroundClick,
 TEST_P(BackgroundClick, WritesBothEditsOnlyWhenTheDialogGetsIt) {
     DialogHarness harness;
     harness.runPlayer({[](Host& host, CPlayerDialog&) {
-        host.setText(1003, "before");
-        host.setText(1004, "before");
+        host.setText(res::IDC_STATUS, "before");
+        host.setText(res::IDC_EVENT, "before");
         host.clickAt(GetParam().at);
-        bool reached = host.text(1003) == " ahoahomann ";
+        bool reached = host.text(res::IDC_STATUS) == " ahoahomann ";
         EXPECT_EQ(reached, GetParam().reachesDialog) << GetParam().what;
-        EXPECT_EQ(host.text(1004) == " tasukete ", GetParam().reachesDialog) << GetParam().what;
+        EXPECT_EQ(host.text(res::IDC_EVENT) == " tasukete ", GetParam().reachesDialog)
+            << GetParam().what;
     }});
 }
 
@@ -120,7 +122,7 @@ TEST_P(MinimisedPaint, CentresTheIconTruncatingTowardZero) {
         host.minimize({GetParam().width, GetParam().height});
         ASSERT_TRUE(host.iconDrawnAt());
         EXPECT_EQ(*host.iconDrawnAt(), GetParam().expected);
-        EXPECT_EQ(host.text(1006), std::to_string(host.handleNumber()));
+        EXPECT_EQ(host.text(res::IDC_WINDOW_ID), std::to_string(host.handleNumber()));
     }});
 }
 
@@ -129,7 +131,8 @@ TEST(PlayerStartup, TheListBoxNeverSortsWhatIsInsertedAtTheEnd) {
     harness.runPlayer({[](Host& host, CPlayerDialog& dialog) {
         dialog.m_listSongs.insertString(-1, "2 b.wav 5");
         dialog.m_listSongs.insertString(-1, "1 a.wav 5");
-        EXPECT_EQ(host.control(1009).lines, (std::vector<std::string>{"2 b.wav 5", "1 a.wav 5"}));
+        EXPECT_EQ(host.control(res::IDC_SONG_LIST).lines,
+                  (std::vector<std::string>{"2 b.wav 5", "1 a.wav 5"}));
     }});
 }
 

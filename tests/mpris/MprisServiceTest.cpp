@@ -4,6 +4,7 @@
 #include "media/MediaObserver.h"
 #include "mpris/FileUri.h"
 #include "mpris/MprisProperties.h"
+#include "res/Resources.h"
 #include "support/BackgroundProcess.h"
 #include "support/ScopedProcessState.h"
 #include "support/SongListText.h"
@@ -204,7 +205,7 @@ TEST_F(MprisServiceTest, MethodsActAsTheUserWouldAndThePropertiesFollow) {
         call(host, QStringLiteral("PlayPause"));
         EXPECT_THAT(takeCommands(), IsEmpty());
 
-        host.click(1008); // the default list, uta.uta
+        host.click(res::IDC_DEFAULT_LIST); // the default list, uta.uta
         takeCommands();
         EXPECT_EQ(property(host, QStringLiteral("CanPlay")), true);
         EXPECT_EQ(property(host, QStringLiteral("CanPause")), false);
@@ -266,9 +267,9 @@ TEST_F(MprisServiceTest, MethodsActAsTheUserWouldAndThePropertiesFollow) {
 
 TEST_F(MprisServiceTest, WhatNoUserCouldDoDoesNothing) {
     harness.runPlayer({[&](Host& host, CPlayerDialog&) {
-        host.click(1008);
-        host.click(1001); // PLAY: song 1
-        host.doubleClick(1009, 1);
+        host.click(res::IDC_DEFAULT_LIST);
+        host.click(res::IDC_PLAY); // PLAY: song 1
+        host.doubleClick(res::IDC_SONG_LIST, 1);
         takeCommands();
         recorder.seeks.clear();
         struct Case {
@@ -313,9 +314,9 @@ TEST_F(MprisServiceTest, WhatNoUserCouldDoDoesNothing) {
 
 TEST_F(MprisServiceTest, SeeksBeforeTheStartAndPastTheEndStayInsideTheList) {
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
-        host.click(1008);
-        host.click(1001);
-        host.doubleClick(1009, 1); // song 2, seconds 10 to 30 of the timeline
+        host.click(res::IDC_DEFAULT_LIST);
+        host.click(res::IDC_PLAY);
+        host.doubleClick(res::IDC_SONG_LIST, 1); // song 2, seconds 10 to 30 of the timeline
         takeCommands();
         // Before the song's start: its start.
         call(host, QStringLiteral("Seek"), {qlong(std::numeric_limits<qlonglong>::min())});
@@ -438,13 +439,13 @@ TEST_F(MprisServiceTest, OpenUriOpensASongListAsTheOpenButtonWould) {
     harness.runPlayer({[&](Host& host, CPlayerDialog&) {
         openList = [&](const std::string& path) {
             given.push_back(path);
-            if (!host.isEnabled(1017))
+            if (!host.isEnabled(res::IDC_OTHER_LIST))
                 return false;
             host.openArgument(path);
             return true;
         };
-        host.click(1008);
-        host.click(1001); // playing song 1 of uta.uta
+        host.click(res::IDC_DEFAULT_LIST);
+        host.click(res::IDC_PLAY); // playing song 1 of uta.uta
         takeCommands();
 
         auto reply = call(host, QStringLiteral("OpenUri"), {mpris::fileUri(list)});
@@ -490,8 +491,8 @@ TEST_F(MprisServiceTest, OpenUriOpensASongListAsTheOpenButtonWould) {
 // the rest are refused. The window then gets only what waited.
 TEST_F(MprisServiceTest, CallsTheWindowCannotTakeWaitInASmallQueue) {
     harness.runPlayer({[&](Host& host, CPlayerDialog&) {
-        host.click(1008);
-        host.click(1001);
+        host.click(res::IDC_DEFAULT_LIST);
+        host.click(res::IDC_PLAY);
         takeCommands();
         // From here on the test's thread, the window's, takes no events until the end. The calls
         // come from a thread of the test's own, one after another, each waiting for its answer.

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/Services.h"
 
-#include "account/EventLog.h"
 #include "mm/MultimediaServices.h"
 #include "mm/fake/RecordingMci.h"
 #include "mm/fake/RecordingVolume.h"
 #include "os/OsServices.h"
+#include "transcript/EventLog.h"
 #include "ui/WindowSystem.h"
 #include "ui/headless/HeadlessWindowSystem.h"
 
@@ -42,7 +42,7 @@ struct NotedProcesses final : os::ProcessLauncher {
 
 // One of each service, none of which reaches the real system.
 struct Fakes {
-    account::EventLog log;
+    transcript::EventLog log;
     ui::headless::HeadlessWindowSystem windows{log};
     mm::fake::RecordingMci mci;
     mm::fake::RecordingVolume volume{0x11112222u};

@@ -4,6 +4,7 @@
 #include "mm/MultimediaNumbers.h"
 #include "mm/audio/FastSink.h"
 #include "mm/mci/MciInterpreter.h"
+#include "res/Resources.h"
 #include "soak/ObservedMci.h"
 #include "soak/SoakMedia.h"
 #include "support/ScopedProcessState.h"
@@ -25,12 +26,6 @@ namespace {
 using testing_support::Host;
 
 constexpr int kRate = 44100;
-constexpr int kPause = 1000;
-constexpr int kPlay = 1001;
-constexpr int kDefaultList = 1008;
-constexpr int kSongList = 1009;
-constexpr int kSeek = 1012;
-constexpr int kOtherList = 1017;
 constexpr const char* kCannotOpen = "Waveファイルが開けません。ENSO 関数より";
 
 // The user and the account: acts on the dialog, and after each act checks that the player
@@ -126,8 +121,8 @@ void SoakDriver::run(Host& host, CPlayerDialog& dialog) {
     m_dialog = &dialog;
     const double target = m_options.audioHours * 3600;
     // The first round: the default list, then PLAY.
-    host.click(kDefaultList);
-    host.click(kPlay);
+    host.click(res::IDC_DEFAULT_LIST);
+    host.click(res::IDC_PLAY);
     expectNextSong();
     while (!stopped() &&
            (m_figures.audioSeconds < target || m_figures.rounds < m_options.minRounds)) {
@@ -209,7 +204,7 @@ void SoakDriver::act() {
 void SoakDriver::seek() {
     // Somewhere within half a minute of where the timeline is, so that each round still plays
     // most of the list.
-    int thumb = m_host->control(kSeek).trackbar.position;
+    int thumb = m_host->control(res::IDC_SEEK).trackbar.position;
     std::uniform_int_distribution<std::int32_t> second(
         std::max(1, m_dialog->m_nElapsedSec - 30),
         std::min(total() - 1, m_dialog->m_nElapsedSec + 30));
@@ -218,8 +213,8 @@ void SoakDriver::seek() {
         to = to == 1 ? 2 : to - 1; // a drag moves the thumb
     auto cut = cutCurrent();
     m_lastAct = "seek to " + std::to_string(to);
-    m_host->drag(kSeek, to);
-    m_host->release(kSeek);
+    m_host->drag(res::IDC_SEEK, to);
+    m_host->release(res::IDC_SEEK);
     ++m_figures.seeks;
     expectCut(cut);
     int song = songAt(to);
@@ -229,18 +224,18 @@ void SoakDriver::seek() {
 
 void SoakDriver::pauseAndResume() {
     // Once the timeline's count has reached the total, PAUSE is disabled until the next start.
-    if (!m_host->control(kPause).enabled) {
+    if (!m_host->control(res::IDC_PAUSE).enabled) {
         playFor(kRate / 10);
         return;
     }
     std::string mode;
-    m_host->click(kPause);
+    m_host->click(res::IDC_PAUSE);
     m_mci.sendString("status WaveFile mode", mode, nullptr);
     EXPECT_EQ(mode, "paused");
     std::uniform_int_distribution<std::size_t> stretch(kRate / 20, kRate / 2);
     m_sink.advance(stretch(m_random)); // silence: nothing may end while paused
     EXPECT_TRUE(m_observed.takeCompletions().empty()) << "a paused song ended";
-    m_host->click(kPause);
+    m_host->click(res::IDC_PAUSE);
     m_mci.sendString("status WaveFile mode", mode, nullptr);
     EXPECT_EQ(mode, "playing");
     expectNoStart();
@@ -255,7 +250,7 @@ void SoakDriver::doubleClick() {
     int index = line(m_random);
     auto cut = cutCurrent();
     m_lastAct = "double-click on line " + std::to_string(index);
-    m_host->doubleClick(kSongList, index);
+    m_host->doubleClick(res::IDC_SONG_LIST, index);
     ++m_figures.doubleClicks;
     expectCut(cut);
     int song = index + 1;
@@ -270,7 +265,7 @@ void SoakDriver::doubleClick() {
 void SoakDriver::skip() {
     auto cut = cutCurrent();
     m_lastAct = "PLAY";
-    m_host->click(kPlay);
+    m_host->click(res::IDC_PLAY);
     ++m_figures.skips;
     expectCut(cut);
     expectNextSong();
@@ -281,7 +276,7 @@ void SoakDriver::reload() {
     m_lastAct = "reload";
     m_listIndex = 1 - m_listIndex;
     m_harness.windows.queueFileAnswer((m_folder / (m_listIndex ? "utb.uta" : "uta.uta")).string());
-    m_host->click(kOtherList);
+    m_host->click(res::IDC_OTHER_LIST);
     ++m_figures.reloads;
     expectCut(cut);
     m_roundOver = false;
@@ -341,10 +336,10 @@ void SoakDriver::expectStart(int song, std::int32_t offset, std::set<std::int32_
         // is disabled has set the displays back to the second it shows, so they are not checked.
         m_paused = !m_paused;
         if (m_paused) {
-            m_host->click(kPause);
+            m_host->click(res::IDC_PAUSE);
             m_paused = false;
         }
-        m_host->click(kPlay);
+        m_host->click(res::IDC_PLAY);
         m_lastAct = "PLAY after " + expected.name + " failed";
         EXPECT_TRUE(m_observed.takeCompletions().empty());
         expectNextSong();
@@ -353,7 +348,7 @@ void SoakDriver::expectStart(int song, std::int32_t offset, std::set<std::int32_
     ASSERT_TRUE(start.opened) << expected.name << " did not open";
     if (shown == Shown::Started) {
         EXPECT_EQ(m_dialog->m_listSongs.currentSelection(), song - 1);
-        EXPECT_EQ(m_host->control(1002).text, expected.name);
+        EXPECT_EQ(m_host->control(res::IDC_SONG_NAME).text, expected.name);
     } else {
         EXPECT_EQ(m_dialog->m_listSongs.currentSelection(), songAt(m_dialog->m_nElapsedSec) - 1);
     }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Account.h"
 
-#include "account/EventLog.h"
 #include "media/PlayerState.h"
+#include "transcript/EventLog.h"
 
 namespace drive {
 
@@ -12,8 +12,9 @@ std::string describeMediaState(const media::PlayerState& state) {
     line += kStatus[static_cast<int>(state.status)];
     if (state.track)
         line += " song " + std::to_string(state.track->song) + " " +
-                account::quoted(state.track->title) + " " + std::to_string(state.track->seconds) +
-                " s at " + std::to_string(state.positionMicroseconds) + " us";
+                transcript::quoted(state.track->title) + " " +
+                std::to_string(state.track->seconds) + " s at " +
+                std::to_string(state.positionMicroseconds) + " us";
     else
         line += " no song";
     line += ", can";

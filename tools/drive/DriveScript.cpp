@@ -3,8 +3,8 @@
 
 #include "Account.h"
 #include "ScriptLanguage.h"
-#include "app/PlayerApp.h"
 #include "dialog/PlayerDialog.h"
+#include "dialog/app/PlayerApp.h"
 #include "media/MediaControl.h"
 #include "mm/MultimediaNumbers.h"
 
@@ -203,7 +203,7 @@ const std::array kVerbs{
 } // namespace
 
 DriveScript::DriveScript(std::istream& script, std::ostream& out, std::ostream& errors,
-                         account::EventLog& log)
+                         transcript::EventLog& log)
     : m_script(script), m_out(out), m_errorStream(errors), m_log(log) {}
 
 bool DriveScript::step(Window& host) {

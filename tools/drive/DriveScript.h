@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Window.h"
-#include "account/EventLog.h"
+#include "transcript/EventLog.h"
 
 #include <chrono>
 #include <functional>
@@ -22,7 +22,7 @@ struct ScriptContext;
 class DriveScript {
 public:
     DriveScript(std::istream& script, std::ostream& out, std::ostream& errors,
-                account::EventLog& log);
+                transcript::EventLog& log);
 
     // Acts out the next command on the window (the list argument before the first); returns
     // false when the script has run out.
@@ -48,7 +48,7 @@ private:
     std::istream& m_script;
     std::ostream& m_out;
     std::ostream& m_errorStream;
-    account::EventLog& m_log;
+    transcript::EventLog& m_log;
     Wait m_wait;
     std::vector<std::string> m_lastState;
     int m_lineNumber = 0;

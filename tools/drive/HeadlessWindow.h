@@ -15,7 +15,7 @@ public:
 
     const ui::DialogTemplate& dialogTemplate() const override { return m_host.dialogTemplate(); }
     bool hasEnded() const override { return m_host.hasEnded(); }
-    account::EventLog& log() override { return m_system.log(); }
+    transcript::EventLog& log() override { return m_system.log(); }
 
     void click(int controlId) override { m_host.click(controlId); }
     void select(int controlId, int index) override { m_host.select(controlId, index); }

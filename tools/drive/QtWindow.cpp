@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "QtWindow.h"
 
-#include "account/DialogState.h"
-#include "account/EventLog.h"
 #include "dialog/PlayerDialog.h"
+#include "transcript/DialogState.h"
+#include "transcript/EventLog.h"
+#include "transcript/player/PlayerTranscript.h"
 #include "ui/qt/ListBoxWidget.h"
 #include "ui/qt/QtDialogHost.h"
 #include "ui/qt/QtWindowSystem.h"
@@ -29,7 +30,7 @@
 namespace drive {
 using ui::qt::TrackbarWidget;
 
-QtWindow::QtWindow(ui::qt::QtWindowSystem& windows, account::EventLog& log)
+QtWindow::QtWindow(ui::qt::QtWindowSystem& windows, transcript::EventLog& log)
     : m_windows(windows), m_log(log) {
     ui::qt::QtWindowSystem::Tracer tracer;
     tracer.messageBox = [this](const ui::MessageBoxRequest& request) { m_boxAsked = request; };
@@ -38,7 +39,7 @@ QtWindow::QtWindow(ui::qt::QtWindowSystem& windows, account::EventLog& log)
     };
     tracer.drawn = [this](ui::Point at, std::string_view bytes) {
         m_log.add("drawn " + std::to_string(at.x) + " " + std::to_string(at.y) + " " +
-                  account::quoted(bytes));
+                  transcript::quoted(bytes));
     };
     tracer.ended = [this](int result) {
         if (m_inputEnded)
@@ -71,8 +72,8 @@ QtWindow::QtWindow(ui::qt::QtWindowSystem& windows, account::EventLog& log)
                            : answer == QMessageBox::No ? "no"
                                                        : "ok";
         auto request = m_boxAsked.value_or(ui::MessageBoxRequest{});
-        m_log.add("box " + account::quoted(request.caption) + " " + account::quoted(request.text) +
-                  " " + word);
+        m_log.add("box " + transcript::quoted(request.caption) + " " +
+                  transcript::quoted(request.text) + " " + word);
         box.button(answer)->click();
     };
     observer.fileDialog = [this](QFileDialog& dialog) {
@@ -83,8 +84,8 @@ QtWindow::QtWindow(ui::qt::QtWindowSystem& windows, account::EventLog& log)
             m_fileAnswers.pop_front();
         }
         std::string entry =
-            "filedialog " + account::quoted(request.title) + " " +
-            account::quoted(request.filterDescription + "|" + request.filterPattern);
+            "filedialog " + transcript::quoted(request.title) + " " +
+            transcript::quoted(request.filterDescription + "|" + request.filterPattern);
         std::optional<std::string> chosen;
         if (answer) {
             std::error_code error;
@@ -92,12 +93,12 @@ QtWindow::QtWindow(ui::qt::QtWindowSystem& windows, account::EventLog& log)
             chosen = error ? *answer : full.string();
             // The dialog refuses a name that is not an existing file; the user can only cancel.
             if (request.fileMustExist && !std::filesystem::is_regular_file(*chosen, error)) {
-                entry += " refused " + account::quoted(*answer);
+                entry += " refused " + transcript::quoted(*answer);
                 answer.reset();
                 chosen.reset();
             }
         }
-        m_log.add(entry + " " + (answer ? account::quoted(*answer) : std::string("cancel")));
+        m_log.add(entry + " " + (answer ? transcript::quoted(*answer) : std::string("cancel")));
         if (!chosen) {
             dialog.reject();
             return;
@@ -113,8 +114,8 @@ QtWindow::QtWindow(ui::qt::QtWindowSystem& windows, account::EventLog& log)
             m_boxAnswers.pop_front();
         }
         const auto& tmpl = nested.dialogTemplate();
-        m_log.add("dialog " + std::to_string(tmpl.id) + " " + account::quoted(tmpl.caption) + " " +
-                  (answer == ui::IDOK ? "ok" : "cancel"));
+        m_log.add("dialog " + std::to_string(tmpl.id) + " " + transcript::quoted(tmpl.caption) +
+                  " " + (answer == ui::IDOK ? "ok" : "cancel"));
         if (answer == ui::IDOK)
             if (auto* ok = qobject_cast<QPushButton*>(nested.controlWidget(ui::IDOK))) {
                 ok->click();
@@ -266,7 +267,7 @@ void QtWindow::dropFile(const std::string& path) {
     QDragEnterEvent enter(at, Qt::CopyAction, &carried, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &enter);
     bool taken = enter.isAccepted();
-    m_log.add("drop " + account::quoted(path) + (taken ? " taken" : " refused"));
+    m_log.add("drop " + transcript::quoted(path) + (taken ? " taken" : " refused"));
     if (taken) {
         QDropEvent drop(at, Qt::CopyAction, &carried, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&window, &drop);
@@ -276,7 +277,7 @@ void QtWindow::dropFile(const std::string& path) {
 
 void QtWindow::openArgument(const std::string& path) {
     bool taken = host().takesFile(path, ui::DialogManager::GivenBy::CommandLine);
-    m_log.add("argument " + account::quoted(path) + (taken ? " taken" : " refused"));
+    m_log.add("argument " + transcript::quoted(path) + (taken ? " taken" : " refused"));
     if (taken)
         host().openArgument(path);
     processPending();
@@ -341,7 +342,7 @@ std::vector<std::string> QtWindow::renderState(const CPlayerDialog& dialog) cons
     const auto& controls = host().dialogTemplate().controls;
     std::vector<Held> held;
     held.reserve(controls.size());
-    std::vector<account::ControlState> states;
+    std::vector<transcript::ControlState> states;
     for (const auto& control : controls) {
         if (control.id == ui::kStaticId)
             continue;
@@ -367,9 +368,8 @@ std::vector<std::string> QtWindow::renderState(const CPlayerDialog& dialog) cons
     std::optional<int> period;
     if (auto found = m_timers.find(1); found != m_timers.end())
         period = found->second.periodMs;
-    return account::renderDialogState(std::move(states), period,
-                                      {dialog.m_nElapsedSec, dialog.m_nTotalSec, dialog.m_nNextSong,
-                                       dialog.m_bPaused, dialog.m_nStartMs});
+    return transcript::renderDialogState(std::move(states), period,
+                                         transcript::timelineFields(dialog));
 }
 
 } // namespace drive

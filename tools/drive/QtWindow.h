@@ -28,7 +28,7 @@ namespace drive {
 // input, drops, the end) are written here as the headless backend writes them.
 class QtWindow : public Window {
 public:
-    QtWindow(ui::qt::QtWindowSystem& windows, account::EventLog& log);
+    QtWindow(ui::qt::QtWindowSystem& windows, transcript::EventLog& log);
     ~QtWindow() override;
 
     // Before the script's first action: the window is on the screen (on a display the window
@@ -39,7 +39,7 @@ public:
 
     const ui::DialogTemplate& dialogTemplate() const override;
     bool hasEnded() const override;
-    account::EventLog& log() override { return m_log; }
+    transcript::EventLog& log() override { return m_log; }
 
     void click(int controlId) override;
     void select(int controlId, int index) override;
@@ -80,7 +80,7 @@ private:
     void clickLine(int controlId, int index, bool twice);
 
     ui::qt::QtWindowSystem& m_windows;
-    account::EventLog& m_log;
+    transcript::EventLog& m_log;
     std::map<unsigned, Timer> m_timers;
     std::chrono::milliseconds m_now{0};
     std::deque<BoxAnswer> m_boxAnswers;

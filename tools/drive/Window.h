@@ -29,7 +29,7 @@ public:
 
     virtual const ui::DialogTemplate& dialogTemplate() const = 0;
     virtual bool hasEnded() const = 0;
-    virtual account::EventLog& log() = 0;
+    virtual transcript::EventLog& log() = 0;
 
     virtual void click(int controlId) = 0;
     virtual void select(int controlId, int index) = 0;

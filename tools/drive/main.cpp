@@ -6,8 +6,8 @@
 #include "HeadlessWindow.h"
 #include "QtWindow.h"
 #include "RealSound.h"
-#include "app/PlayerApp.h"
 #include "dialog/PlayerDialog.h"
+#include "dialog/app/PlayerApp.h"
 #include "mm/fake/RecordingMci.h"
 #include "mm/fake/RecordingVolume.h"
 #include "os/PosixProcessLauncher.h"
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         script = &file;
     }
 
-    account::EventLog log;
+    transcript::EventLog log;
     // The Qt window shows on the desktop only when asked; otherwise it runs off screen.
     std::optional<QApplication> application;
     std::unique_ptr<ui::WindowSystem> windows;

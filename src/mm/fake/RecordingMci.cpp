@@ -36,7 +36,7 @@ MciError RecordingMci::sendString(std::string_view command, const ui::WindowRef&
         m_lastCallback = callback;
     m_calls.push_back({std::string(command), callback != nullptr, result});
     if (m_log)
-        m_log->add("mci " + account::quoted(command) + (callback ? " notify" : "") + " -> " +
+        m_log->add("mci " + transcript::quoted(command) + (callback ? " notify" : "") + " -> " +
                    std::to_string(result));
     return result;
 }

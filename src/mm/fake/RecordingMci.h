@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "account/EventLog.h"
 #include "mm/MultimediaServices.h"
+#include "transcript/EventLog.h"
 
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@ namespace mm::fake {
 // instead (the scripted driver with real sound).
 class RecordingMci : public MciService {
 public:
-    explicit RecordingMci(account::EventLog* log = nullptr, MciService* forward = nullptr)
+    explicit RecordingMci(transcript::EventLog* log = nullptr, MciService* forward = nullptr)
         : m_log(log), m_forward(forward) {}
 
     MciError sendString(std::string_view command, const ui::WindowRef& callback) override;
@@ -35,7 +35,7 @@ public:
     const ui::WindowRef& lastCallback() const { return m_lastCallback; }
 
 private:
-    account::EventLog* m_log;
+    transcript::EventLog* m_log;
     MciService* m_forward;
     std::vector<Call> m_calls;
     ui::WindowRef m_lastCallback;

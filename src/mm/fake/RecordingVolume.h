@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "account/EventLog.h"
 #include "mm/MultimediaServices.h"
+#include "transcript/EventLog.h"
 
 #include <vector>
 
@@ -12,7 +12,8 @@ namespace mm::fake {
 // every write; it can be told to refuse reads or writes.
 class RecordingVolume : public WaveOutVolume {
 public:
-    explicit RecordingVolume(std::uint32_t startup = 0xFFFFFFFFu, account::EventLog* log = nullptr)
+    explicit RecordingVolume(std::uint32_t startup = 0xFFFFFFFFu,
+                             transcript::EventLog* log = nullptr)
         : m_value(startup), m_log(log) {}
 
     MmResult getVolume(std::uint32_t& packed) override;
@@ -25,7 +26,7 @@ public:
 
 private:
     std::uint32_t m_value;
-    account::EventLog* m_log;
+    transcript::EventLog* m_log;
     bool m_failReads = false;
     bool m_failWrites = false;
     std::vector<std::uint32_t> m_writes;

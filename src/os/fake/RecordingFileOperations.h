@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "account/EventLog.h"
 #include "os/OsServices.h"
+#include "transcript/EventLog.h"
 
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@ namespace os::fake {
 // "file created NAME" and "file deleted NAME" for the files that were in fact created or deleted.
 class RecordingFileOperations : public FileOperations {
 public:
-    explicit RecordingFileOperations(FileOperations& inner, account::EventLog* log = nullptr)
+    explicit RecordingFileOperations(FileOperations& inner, transcript::EventLog* log = nullptr)
         : m_inner(inner), m_log(log) {}
 
     bool copyFileNoOverwrite(std::string_view source, std::string_view target) override;
@@ -29,7 +29,7 @@ public:
 
 private:
     FileOperations& m_inner;
-    account::EventLog* m_log;
+    transcript::EventLog* m_log;
     std::vector<Call> m_calls;
 };
 

@@ -8,7 +8,7 @@ std::optional<ProcessInfo> RecordingProcessLauncher::createProcess(std::string_v
     auto started = m_inner.createProcess(commandLine, wait);
     m_calls.push_back({std::string(commandLine), wait, started.has_value()});
     if (m_log)
-        m_log->add("process " + account::quoted(commandLine) +
+        m_log->add("process " + transcript::quoted(commandLine) +
                    (wait == Wait::UntilExit ? " wait" : " nowait") +
                    (started ? " started" : " failed"));
     return started;

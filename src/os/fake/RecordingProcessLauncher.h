@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "account/EventLog.h"
 #include "os/OsServices.h"
+#include "transcript/EventLog.h"
 
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@ namespace os::fake {
 // `process "COMMAND LINE" wait|nowait started|failed`.
 class RecordingProcessLauncher : public ProcessLauncher {
 public:
-    explicit RecordingProcessLauncher(ProcessLauncher& inner, account::EventLog* log = nullptr)
+    explicit RecordingProcessLauncher(ProcessLauncher& inner, transcript::EventLog* log = nullptr)
         : m_inner(inner), m_log(log) {}
 
     std::optional<ProcessInfo> createProcess(std::string_view commandLine, Wait wait) override;
@@ -27,7 +27,7 @@ public:
 
 private:
     ProcessLauncher& m_inner;
-    account::EventLog* m_log;
+    transcript::EventLog* m_log;
     std::vector<Call> m_calls;
 };
 

@@ -175,7 +175,7 @@ void HeadlessDialogHost::invalidate(std::optional<Rect> area, Erase) {
 void HeadlessDialogHost::drawText(Point at, std::string_view bytes) {
     m_drawn.push_back({at, std::string(bytes)});
     m_system.log().add("drawn " + std::to_string(at.x) + " " + std::to_string(at.y) + " " +
-                       account::quoted(bytes));
+                       transcript::quoted(bytes));
 }
 
 Rect HeadlessDialogHost::clientRect() const {
@@ -252,7 +252,7 @@ void HeadlessDialogHost::click(int controlId) {
 
 void HeadlessDialogHost::dropFile(std::string_view path) {
     bool taken = m_manager.acceptsFile(path);
-    m_system.log().add("drop " + account::quoted(path) + (taken ? " taken" : " refused"));
+    m_system.log().add("drop " + transcript::quoted(path) + (taken ? " taken" : " refused"));
     if (taken)
         m_manager.fileGiven(path);
     processPending();
@@ -260,7 +260,7 @@ void HeadlessDialogHost::dropFile(std::string_view path) {
 
 void HeadlessDialogHost::openArgument(std::string_view path) {
     bool taken = m_manager.acceptsFile(path, DialogManager::GivenBy::CommandLine);
-    m_system.log().add("argument " + account::quoted(path) + (taken ? " taken" : " refused"));
+    m_system.log().add("argument " + transcript::quoted(path) + (taken ? " taken" : " refused"));
     if (taken)
         m_manager.fileGiven(path, DialogManager::GivenBy::CommandLine);
     processPending();

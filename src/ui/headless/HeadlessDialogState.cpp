@@ -5,8 +5,8 @@
 
 namespace ui::headless {
 
-std::vector<account::ControlState> visibleControls(const HeadlessDialogHost& host) {
-    std::vector<account::ControlState> controls;
+std::vector<transcript::ControlState> visibleControls(const HeadlessDialogHost& host) {
+    std::vector<transcript::ControlState> controls;
     for (const auto& control : host.dialogTemplate().controls) {
         if (control.id == kStaticId)
             continue;

@@ -31,8 +31,8 @@ int HeadlessWindowSystem::answerBox(const MessageBoxRequest& request) {
             answer = queued == BoxAnswer::Yes ? IDYES : IDNO;
     }
     const char* word = answer == IDYES ? "yes" : answer == IDNO ? "no" : "ok";
-    m_log.add("box " + account::quoted(request.caption) + " " + account::quoted(request.text) +
-              " " + word);
+    m_log.add("box " + transcript::quoted(request.caption) + " " +
+              transcript::quoted(request.text) + " " + word);
     m_boxes.push_back({request, answer});
     return answer;
 }
@@ -46,8 +46,8 @@ HeadlessWindowSystem::answerFileDialog(const FileDialogRequest& request) {
         m_fileAnswers.pop_front();
     }
     // The account shows the name as the user typed it.
-    std::string entry = "filedialog " + account::quoted(request.title) + " " +
-                        account::quoted(request.filterDescription + "|" + request.filterPattern);
+    std::string entry = "filedialog " + transcript::quoted(request.title) + " " +
+                        transcript::quoted(request.filterDescription + "|" + request.filterPattern);
     std::optional<std::string> chosen;
     if (answer) {
         // The real dialog gives a full path: a name relative to the folder it opened in.
@@ -56,12 +56,12 @@ HeadlessWindowSystem::answerFileDialog(const FileDialogRequest& request) {
         chosen = error ? *answer : full.string();
         // It refuses a name that is not an existing file, and the user can only cancel then.
         if (request.fileMustExist && !std::filesystem::is_regular_file(*chosen, error)) {
-            entry += " refused " + account::quoted(*answer);
+            entry += " refused " + transcript::quoted(*answer);
             answer.reset();
             chosen.reset();
         }
     }
-    m_log.add(entry + " " + (answer ? account::quoted(*answer) : std::string("cancel")));
+    m_log.add(entry + " " + (answer ? transcript::quoted(*answer) : std::string("cancel")));
     return chosen;
 }
 
@@ -72,7 +72,7 @@ int HeadlessWindowSystem::answerDialog(const DialogTemplate& tmpl) {
             answer = IDCANCEL;
         m_boxAnswers.pop_front();
     }
-    m_log.add("dialog " + std::to_string(tmpl.id) + " " + account::quoted(tmpl.caption) + " " +
+    m_log.add("dialog " + std::to_string(tmpl.id) + " " + transcript::quoted(tmpl.caption) + " " +
               (answer == IDOK ? "ok" : "cancel"));
     return answer;
 }

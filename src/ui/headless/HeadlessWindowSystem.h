@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "account/EventLog.h"
+#include "transcript/EventLog.h"
 #include "ui/WindowSystem.h"
 
 #include <chrono>
@@ -33,12 +33,12 @@ struct MessageBoxRecord {
 // timers, scripted answers for boxes and file dialogs, and an account of everything shown.
 class HeadlessWindowSystem : public WindowSystem {
 public:
-    explicit HeadlessWindowSystem(account::EventLog& log) : m_log(log) {}
+    explicit HeadlessWindowSystem(transcript::EventLog& log) : m_log(log) {}
 
     std::unique_ptr<DialogHost> createDialog(Dialog& dialog, const DialogTemplate& tmpl,
                                              DialogHost* owner) override;
 
-    account::EventLog& log() { return m_log; }
+    transcript::EventLog& log() { return m_log; }
     void setInput(InputSource* input) { m_input = input; }
     InputSource* input() const { return m_input; }
 
@@ -67,7 +67,7 @@ public:
     void forget(HeadlessDialogHost* host);
 
 private:
-    account::EventLog& m_log;
+    transcript::EventLog& m_log;
     InputSource* m_input = nullptr;
     std::deque<BoxAnswer> m_boxAnswers;
     std::deque<std::optional<std::string>> m_fileAnswers;

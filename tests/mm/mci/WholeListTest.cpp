@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mm/MultimediaNumbers.h"
 #include "mm/fake/RecordingMci.h"
+#include "res/Resources.h"
 #include "support/headless/DialogHarness.h"
 #include "support/sound/SoundFixture.h"
 
@@ -103,8 +104,8 @@ TEST(WholeList, PlaysThroughThePlayerDialog) {
     };
     int nextSong = 0;
     harness.runPlayer({
-        [](auto& host, auto&) { host.click(1008); },
-        [](auto& host, auto&) { host.click(1001); },
+        [](auto& host, auto&) { host.click(res::IDC_DEFAULT_LIST); },
+        [](auto& host, auto&) { host.click(res::IDC_PLAY); },
         [&](auto& host, auto& dialog) {
             for (int step = 0; step < 1000; ++step) {
                 sound.advance(kSecond / 20);

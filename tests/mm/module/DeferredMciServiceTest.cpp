@@ -6,6 +6,8 @@
 #include "mm/audio/SinkFactory.h"
 #include "mm/fake/RecordingMci.h"
 #include "mm/mci/MciInterpreter.h"
+#include "res/Resources.h"
+#include "support/headless/DialogHarness.h"
 #include "support/ScopedProcessState.h"
 #include "support/SongListText.h"
 #include "support/TempDirectory.h"
@@ -368,17 +370,18 @@ TEST_P(ThePlayerWithoutSound, KeepsWorkingAndEnds) {
         recorded.emplace(&harness.log, &deferred);
         services::ScopedServices installed(harness.servicesWithMci(*recorded));
 
-        int result = harness.runPlayer({[&](Host& host, CPlayerDialog&) {
-                                            host.click(1008);
-                                            EXPECT_EQ(host.control(1009).lines.size(), 2u);
-                                            took = timed([&] { host.click(1001); });
-                                        },
-                                        [&](Host& host, CPlayerDialog&) {
-                                            ASSERT_EQ(harness.windows.boxes().size(), 1u);
-                                            EXPECT_EQ(harness.windows.boxes()[0].request.text,
-                                                      "Waveファイルが開けません。ENSO 関数より");
-                                            host.press(ui::headless::Key::Escape);
-                                        }});
+        int result =
+            harness.runPlayer({[&](Host& host, CPlayerDialog&) {
+                                   host.click(res::IDC_DEFAULT_LIST);
+                                   EXPECT_EQ(host.control(res::IDC_SONG_LIST).lines.size(), 2u);
+                                   took = timed([&] { host.click(res::IDC_PLAY); });
+                               },
+                               [&](Host& host, CPlayerDialog&) {
+                                   ASSERT_EQ(harness.windows.boxes().size(), 1u);
+                                   EXPECT_EQ(harness.windows.boxes()[0].request.text,
+                                             "Waveファイルが開けません。ENSO 関数より");
+                                   host.press(ui::headless::Key::Escape);
+                               }});
         EXPECT_EQ(result, ui::IDCANCEL);
     }
     EXPECT_LT(took, kOpenDeadline + kPromptly);

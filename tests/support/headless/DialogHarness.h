@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "account/EventLog.h"
 #include "dialog/PlayerDialog.h"
 #include "mm/fake/RecordingMci.h"
 #include "mm/fake/RecordingVolume.h"
@@ -9,6 +8,7 @@
 #include "os/fake/RecordingFileOperations.h"
 #include "os/fake/RecordingProcessLauncher.h"
 #include "services/Services.h"
+#include "transcript/EventLog.h"
 #include "ui/headless/HeadlessDialogHost.h"
 #include "ui/headless/HeadlessWindowSystem.h"
 #include "ui/headless/StepRunner.h"
@@ -35,7 +35,7 @@ public:
     // the modal result (-1 when the steps ran out first).
     int runPlayer(std::vector<Step> steps);
 
-    account::EventLog log;
+    transcript::EventLog log;
     ui::headless::HeadlessWindowSystem windows{log};
     mm::fake::RecordingMci mci{&log};
     mm::fake::RecordingVolume volume;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "account/EventLog.h"
 #include "dialog/PlayerDialog.h"
 #include "mm/fake/RecordingMci.h"
 #include "mm/fake/RecordingVolume.h"
 #include "os/PosixProcessLauncher.h"
 #include "services/Services.h"
+#include "transcript/EventLog.h"
 #include "ui/qt/QtDialogHost.h"
 #include "ui/qt/QtWindowSystem.h"
 
@@ -68,7 +68,7 @@ public:
     // Whether a run had to be ended by its deadline.
     bool timedOut = false;
 
-    account::EventLog log;
+    transcript::EventLog log;
     mm::fake::RecordingMci mci{&log};
     mm::fake::RecordingVolume volume;
     os::PosixProcessLauncher launcher{os::EditorSearch::SorvantiEditorOnly};

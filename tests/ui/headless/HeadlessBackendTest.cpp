@@ -57,7 +57,7 @@ protected:
         return headless::runSteps(windows, dialog, std::move(steps));
     }
 
-    account::EventLog log;
+    transcript::EventLog log;
     headless::HeadlessWindowSystem windows{log};
     // The probe dialog needs nothing but the window system.
     services::ScopedServices installed{{.windows = &windows}};

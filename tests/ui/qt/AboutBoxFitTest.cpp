@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/AboutDialog.h"
+#include "dialog/app/AboutDialog.h"
 #include "mm/SoundStatus.h"
 #include "res/Resources.h"
 #include "support/qt/QtHarness.h"

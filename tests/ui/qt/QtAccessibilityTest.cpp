@@ -99,9 +99,9 @@ TEST(QtAccessibility, TrackbarsShowTheirRangeAndPosition) {
                            struct Expected {
                                int id, minimum, maximum, current;
                            };
-                           for (auto row :
-                                {Expected{1012, 1, 60, 17}, Expected{1020, 0, 65535, 0x1234},
-                                 Expected{1021, 0, 65535, 0x9000}}) {
+                           for (auto row : {Expected{res::IDC_SEEK, 1, 60, 17},
+                                            Expected{res::IDC_LEFT_VOLUME, 0, 65535, 0x1234},
+                                            Expected{res::IDC_RIGHT_VOLUME, 0, 65535, 0x9000}}) {
                                SCOPED_TRACE(row.id);
                                QAccessibleValueInterface* value = valueOf(host, row.id);
                                ASSERT_NE(value, nullptr);
@@ -114,7 +114,7 @@ TEST(QtAccessibility, TrackbarsShowTheirRangeAndPosition) {
                            // An empty list leaves the range at 1 to 0 and the thumb at 0: shown
                            // as the empty range 0 to 0.
                            dialog.m_sliderSeek.setRange(1, 0, ui::Redraw::No);
-                           QAccessibleValueInterface* seek = valueOf(host, 1012);
+                           QAccessibleValueInterface* seek = valueOf(host, res::IDC_SEEK);
                            EXPECT_EQ(seek->minimumValue().toInt(), 0);
                            EXPECT_EQ(seek->maximumValue().toInt(), 0);
                            EXPECT_EQ(seek->currentValue().toInt(), 0);
@@ -171,9 +171,9 @@ TEST(QtAccessibility, SettingTheSeekValueDragsAndReleasesTheThumb) {
             [&](QtHarness::Host& host, ObservedPlayer& dialog) {
                 harness.messages.clear();
                 harness.mci.clear();
-                valueOf(host, 1012)->setCurrentValue(row.value);
+                valueOf(host, res::IDC_SEEK)->setCurrentValue(row.value);
                 ASSERT_TRUE(waitUntil([&] {
-                    return harness.count(notifyMessage(1012, ui::NM_RELEASEDCAPTURE)) == 1;
+                    return harness.count(notifyMessage(res::IDC_SEEK, ui::NM_RELEASEDCAPTURE)) == 1;
                 }));
                 elapsedAtRelease = dialog.m_nElapsedSec;
                 commands = harness.mci.commands();
@@ -183,9 +183,10 @@ TEST(QtAccessibility, SettingTheSeekValueDragsAndReleasesTheThumb) {
         EXPECT_FALSE(harness.timedOut);
         EXPECT_EQ(elapsedAtRelease, row.position);
         auto& seen = harness.messages;
-        auto draw = std::find(seen.begin(), seen.end(), notifyMessage(1012, ui::NM_CUSTOMDRAW));
-        auto release =
-            std::find(seen.begin(), seen.end(), notifyMessage(1012, ui::NM_RELEASEDCAPTURE));
+        auto draw =
+            std::find(seen.begin(), seen.end(), notifyMessage(res::IDC_SEEK, ui::NM_CUSTOMDRAW));
+        auto release = std::find(seen.begin(), seen.end(),
+                                 notifyMessage(res::IDC_SEEK, ui::NM_RELEASEDCAPTURE));
         EXPECT_LT(draw, release) << "the dialog must read the new position before the release";
         std::vector<std::string> expected{"stop  WaveFile", "close WaveFile"};
         expected.insert(expected.end(), row.afterStop.begin(), row.afterStop.end());
@@ -230,7 +231,7 @@ TEST(QtAccessibility, ATrackbarTheMouseCannotReachOrAValueThatIsNoNumberChangesN
             [&](QtHarness::Host& host, ObservedPlayer& dialog) {
                 harness.messages.clear();
                 harness.mci.clear();
-                valueOf(host, 1012)->setCurrentValue(row.value);
+                valueOf(host, res::IDC_SEEK)->setCurrentValue(row.value);
                 // Long enough for a queued paint and release to have arrived.
                 waitUntil([] { return false; }, std::chrono::milliseconds(200));
                 position = dialog.m_sliderSeek.position();
@@ -240,8 +241,8 @@ TEST(QtAccessibility, ATrackbarTheMouseCannotReachOrAValueThatIsNoNumberChangesN
         });
         EXPECT_FALSE(harness.timedOut);
         EXPECT_EQ(position, 5);
-        EXPECT_EQ(harness.count(notifyMessage(1012, ui::NM_CUSTOMDRAW)), 0u);
-        EXPECT_EQ(harness.count(notifyMessage(1012, ui::NM_RELEASEDCAPTURE)), 0u);
+        EXPECT_EQ(harness.count(notifyMessage(res::IDC_SEEK, ui::NM_CUSTOMDRAW)), 0u);
+        EXPECT_EQ(harness.count(notifyMessage(res::IDC_SEEK, ui::NM_RELEASEDCAPTURE)), 0u);
         EXPECT_EQ(commands, std::vector<std::string>{});
     }
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mm/MultimediaNumbers.h"
+#include "res/Resources.h"
 #include "support/qt/QtHarness.h"
 #include "ui/qt/TrackbarWidget.h"
 
@@ -34,16 +35,16 @@ TEST(QtDialogEvents, AClickOnPlayIsItsButtonCommandOnlyWhileEnabled) {
     QtHarness harness;
     harness.runPlayer({
         [](QtHarness::Host& host, ObservedPlayer&) {
-            clickAt(host, centerOf(*host.controlWidget(1001))); // disabled at start
+            clickAt(host, centerOf(*host.controlWidget(res::IDC_PLAY))); // disabled at start
         },
         [](QtHarness::Host& host, ObservedPlayer& dialog) {
             EXPECT_EQ(host.window().findChildren<QPushButton*>().size(), 9);
             dialog.m_btnPlay.setEnabled(true);
-            clickAt(host, centerOf(*host.controlWidget(1001)));
+            clickAt(host, centerOf(*host.controlWidget(res::IDC_PLAY)));
         },
     });
     EXPECT_FALSE(harness.timedOut);
-    EXPECT_EQ(harness.count(commandMessage(1001, ui::BN_CLICKED)), 1u);
+    EXPECT_EQ(harness.count(commandMessage(res::IDC_PLAY, ui::BN_CLICKED)), 1u);
 }
 
 TEST(QtDialogEvents, ADoubleClickOnAListLineSelectsItAndSendsTheDoubleClick) {
@@ -55,14 +56,14 @@ TEST(QtDialogEvents, ADoubleClickOnAListLineSelectsItAndSendsTheDoubleClick) {
                 dialog.m_listSongs.insertString(-1, line);
         },
         [&](QtHarness::Host& host, ObservedPlayer& dialog) {
-            auto* list = qobject_cast<QListWidget*>(host.controlWidget(1009));
+            auto* list = qobject_cast<QListWidget*>(host.controlWidget(res::IDC_SONG_LIST));
             QPoint line = list->visualItemRect(list->item(1)).center();
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, line);
             selected = dialog.m_listSongs.currentSelection();
         },
     });
     EXPECT_FALSE(harness.timedOut);
-    EXPECT_EQ(harness.count(commandMessage(1009, ui::LBN_DBLCLK)), 1u);
+    EXPECT_EQ(harness.count(commandMessage(res::IDC_SONG_LIST, ui::LBN_DBLCLK)), 1u);
     EXPECT_EQ(selected, 1);
 }
 
@@ -77,7 +78,7 @@ TEST(QtDialogEvents, DraggingTheSeekThumbRepaintsItAndReleasingSendsReleasedCapt
         },
         [&](QtHarness::Host& host, ObservedPlayer& dialog) {
             harness.messages.clear();
-            QWidget* seek = host.controlWidget(1012);
+            QWidget* seek = host.controlWidget(res::IDC_SEEK);
             QWindow* window = host.window().windowHandle();
             QPoint thumb = seek->mapTo(&host.window(), QPoint(6, seek->height() / 2));
             QPoint target =
@@ -85,7 +86,7 @@ TEST(QtDialogEvents, DraggingTheSeekThumbRepaintsItAndReleasingSendsReleasedCapt
             QTest::mousePress(window, Qt::LeftButton, {}, thumb);
             QTest::mouseMove(window, target);
             settle();
-            drawsBeforeRelease = harness.count(notifyMessage(1012, ui::NM_CUSTOMDRAW));
+            drawsBeforeRelease = harness.count(notifyMessage(res::IDC_SEEK, ui::NM_CUSTOMDRAW));
             QTest::mouseRelease(window, Qt::LeftButton, {}, target);
             positionAtRelease = dialog.m_sliderSeek.position();
         },
@@ -95,7 +96,7 @@ TEST(QtDialogEvents, DraggingTheSeekThumbRepaintsItAndReleasingSendsReleasedCapt
     EXPECT_GT(positionAtRelease, 30);
     EXPECT_LT(positionAtRelease, 70);
     ASSERT_FALSE(harness.messages.empty());
-    EXPECT_EQ(harness.count(notifyMessage(1012, ui::NM_RELEASEDCAPTURE)), 1u);
+    EXPECT_EQ(harness.count(notifyMessage(res::IDC_SEEK, ui::NM_RELEASEDCAPTURE)), 1u);
 }
 
 TEST(QtDialogEvents, OnlyClicksThatNoControlTakesReachTheDialogAsBackgroundClicks) {
@@ -112,13 +113,16 @@ TEST(QtDialogEvents, OnlyClicksThatNoControlTakesReachTheDialogAsBackgroundClick
              return QPoint(25 * units.x / 4 + 2, 193 * units.y / 8 + 3);
          },
          true},
-        {"disabled PLAY", [](QtHarness::Host& host) { return centerOf(*host.controlWidget(1001)); },
-         true},
-        {"edit 1003", [](QtHarness::Host& host) { return centerOf(*host.controlWidget(1003)); },
+        {"disabled PLAY",
+         [](QtHarness::Host& host) { return centerOf(*host.controlWidget(res::IDC_PLAY)); }, true},
+        {"edit 1003",
+         [](QtHarness::Host& host) { return centerOf(*host.controlWidget(res::IDC_STATUS)); },
          false},
-        {"list box", [](QtHarness::Host& host) { return centerOf(*host.controlWidget(1009)); },
+        {"list box",
+         [](QtHarness::Host& host) { return centerOf(*host.controlWidget(res::IDC_SONG_LIST)); },
          false},
-        {"trackbar 1020", [](QtHarness::Host& host) { return centerOf(*host.controlWidget(1020)); },
+        {"trackbar 1020",
+         [](QtHarness::Host& host) { return centerOf(*host.controlWidget(res::IDC_LEFT_VOLUME)); },
          false},
     };
     for (const auto& row : cases) {
@@ -129,7 +133,7 @@ TEST(QtDialogEvents, OnlyClicksThatNoControlTakesReachTheDialogAsBackgroundClick
         harness.runPlayer({[&](QtHarness::Host& host, ObservedPlayer& dialog) {
             at = row.point(host);
             clickAt(host, at);
-            status = dialog.itemText(1003);
+            status = dialog.itemText(res::IDC_STATUS);
         }});
         EXPECT_FALSE(harness.timedOut);
         EXPECT_EQ(harness.count(backgroundClick(at)), row.reachesDialog ? 1u : 0u);
@@ -144,7 +148,7 @@ TEST(QtDialogEvents, EnterWithLettersInAnIntegerEditWarnsAndKeepsTheDialogOpen) 
     QWidget* edit1007 = nullptr;
     int result = harness.runPlayer({
         [&](QtHarness::Host& host, ObservedPlayer&) {
-            edit1007 = host.controlWidget(1007);
+            edit1007 = host.controlWidget(res::IDC_SPARE);
             edit1007->setFocus();
             QTest::keyClicks(edit1007, "abc");
             QTest::keyClick(edit1007, Qt::Key_Return);
@@ -177,12 +181,12 @@ TEST(QtDialogEvents, EnterInAnEditWithIntegersEndsTheDialogWithOk) {
 TEST(QtDialogEvents, EnterOnAPushButtonPressesThatButton) {
     QtHarness harness;
     int result = harness.runPlayer({[](QtHarness::Host& host, ObservedPlayer&) {
-        QWidget* slash = host.controlWidget(1019);
+        QWidget* slash = host.controlWidget(res::IDC_SLASH);
         slash->setFocus();
         QTest::keyClick(slash, Qt::Key_Return);
     }});
     EXPECT_FALSE(harness.timedOut);
-    EXPECT_EQ(harness.count(commandMessage(1019, ui::BN_CLICKED)), 1u);
+    EXPECT_EQ(harness.count(commandMessage(res::IDC_SLASH, ui::BN_CLICKED)), 1u);
     EXPECT_EQ(harness.count(commandMessage(ui::IDOK, ui::BN_CLICKED)), 0u);
     EXPECT_EQ(result, -1); // still open when the steps ran out
 }
@@ -257,14 +261,14 @@ TEST(QtDialogEvents, TheWindowMenuEndsWithTheAboutEntryWhichOpensTheAboutBox) {
          [](QtHarness::Host& host) { QTest::keyClick(host.window().focusWidget(), Qt::Key_Menu); }},
         {"the Menu key in an edit",
          [](QtHarness::Host& host) {
-             QWidget* edit = host.controlWidget(1006);
+             QWidget* edit = host.controlWidget(res::IDC_WINDOW_ID);
              edit->setFocus(Qt::OtherFocusReason);
              QTest::keyClick(edit, Qt::Key_Menu);
          }},
         // What the X11 platform makes of the Menu key before the key itself arrives.
         {"the keyboard's context-menu request in an edit",
          [](QtHarness::Host& host) {
-             QWidget* edit = host.controlWidget(1006);
+             QWidget* edit = host.controlWidget(res::IDC_WINDOW_ID);
              edit->setFocus(Qt::OtherFocusReason);
              QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(2, 2),
                                        edit->mapToGlobal(QPoint(2, 2)));

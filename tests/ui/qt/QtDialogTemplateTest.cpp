@@ -25,7 +25,7 @@ QRect expectedRect(const ui::ControlTemplate& row, ui::BaseUnits units) {
 
 TEST(QtDialogTemplate, EveryControlStandsWhereTheTemplatePutsItAfterStartUp) {
     QtHarness harness;
-    const std::set<int> disabledAtStart{1000, 1001, 1010};
+    const std::set<int> disabledAtStart{res::IDC_PAUSE, res::IDC_PLAY, res::IDC_EDIT_LIST};
     harness.runPlayer({[&](QtHarness::Host& host, ObservedPlayer&) {
         const auto& tmpl = res::playerDialogTemplate();
         auto units = host.baseUnits();
@@ -65,11 +65,12 @@ TEST(QtDialogTemplate, EditsShowTheInitialExchangeAndTheWindowNumber) {
         auto textOf = [&](int id) {
             return qobject_cast<QLineEdit*>(host.controlWidget(id))->text();
         };
-        EXPECT_EQ(textOf(1003), "");
-        EXPECT_EQ(textOf(1004), "");
-        EXPECT_EQ(textOf(1007), "0");
-        EXPECT_EQ(textOf(1015), "");
-        EXPECT_EQ(textOf(1006), QString::number(static_cast<qint32>(host.window().winId())));
+        EXPECT_EQ(textOf(res::IDC_STATUS), "");
+        EXPECT_EQ(textOf(res::IDC_EVENT), "");
+        EXPECT_EQ(textOf(res::IDC_SPARE), "0");
+        EXPECT_EQ(textOf(res::IDC_UNUSED), "");
+        EXPECT_EQ(textOf(res::IDC_WINDOW_ID),
+                  QString::number(static_cast<qint32>(host.window().winId())));
     }});
     EXPECT_FALSE(harness.timedOut);
 }
@@ -94,7 +95,7 @@ TEST(QtDialogTemplate, UsesTheMappedJapaneseFontAndItsBaseUnits) {
 TEST(QtDialogTemplate, TabOrderFollowsTheTemplateAndStartsOnTheFirstEnabledStop) {
     QtHarness harness;
     harness.runPlayer({[&](QtHarness::Host& host, ObservedPlayer&) {
-        EXPECT_EQ(host.window().focusWidget(), host.controlWidget(1002));
+        EXPECT_EQ(host.window().focusWidget(), host.controlWidget(res::IDC_SONG_NAME));
         std::vector<QWidget*> expected;
         std::set<QWidget*> stops;
         for (const auto& row : res::playerDialogTemplate().controls) {
@@ -122,7 +123,7 @@ TEST(QtDialogTemplate, ListBoxKeepsLinesWhereTheyAreInserted) {
         dialog.m_listSongs.insertString(-1, "3 c.wav 10");
         dialog.m_listSongs.insertString(-1, "1 a.wav 10");
         dialog.m_listSongs.insertString(0, "2 b.wav 10");
-        auto* list = qobject_cast<QListWidget*>(host.controlWidget(1009));
+        auto* list = qobject_cast<QListWidget*>(host.controlWidget(res::IDC_SONG_LIST));
         ASSERT_EQ(list->count(), 3);
         EXPECT_EQ(list->item(0)->text(), "2 b.wav 10");
         EXPECT_EQ(list->item(1)->text(), "3 c.wav 10");
@@ -141,12 +142,14 @@ TEST(QtDialogTemplate, TextThatIsNotUtf8ShowsAsCp932ButReadsBackAsItsBytes) {
     QtHarness harness;
     const std::string cp932 = "\x89\xcc\x82\xa4.mid"; // "歌う.mid" in CP932
     harness.runPlayer({[&](QtHarness::Host& host, ObservedPlayer& dialog) {
-        dialog.setItemText(1002, cp932);
-        EXPECT_EQ(qobject_cast<QLineEdit*>(host.controlWidget(1002))->text(), "歌う.mid");
-        EXPECT_EQ(dialog.itemText(1002), cp932);
+        dialog.setItemText(res::IDC_SONG_NAME, cp932);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(host.controlWidget(res::IDC_SONG_NAME))->text(),
+                  "歌う.mid");
+        EXPECT_EQ(dialog.itemText(res::IDC_SONG_NAME), cp932);
         dialog.m_listSongs.insertString(-1, "1 " + cp932 + " 30");
-        EXPECT_EQ(qobject_cast<QListWidget*>(host.controlWidget(1009))->item(0)->text(),
-                  "1 歌う.mid 30");
+        EXPECT_EQ(
+            qobject_cast<QListWidget*>(host.controlWidget(res::IDC_SONG_LIST))->item(0)->text(),
+            "1 歌う.mid 30");
     }});
     EXPECT_FALSE(harness.timedOut);
 }

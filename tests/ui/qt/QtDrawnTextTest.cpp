@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "res/Resources.h"
 #include "support/ScopedProcessState.h"
 #include "support/qt/QtHarness.h"
 
@@ -16,7 +17,7 @@ TEST(QtDrawnText, LiesOverTheListBoxUntilTheListBoxRepaints) {
     int overListBefore = -1, overList = -1, overListAfterRepaint = -1;
     int aboveList = -1, aboveListAfterRepaint = -1;
     harness.runPlayer({[&](QtHarness::Host& host, ObservedPlayer&) {
-        QWidget& list = *host.controlWidget(1009);
+        QWidget& list = *host.controlWidget(res::IDC_SONG_LIST);
         // The text's band where it crosses the list box, inside the list box's frame.
         QRect band(0, 0, host.window().width(), 16);
         QRect overListArea = band.intersected(list.geometry()).adjusted(2, 2, -2, 0);
@@ -24,7 +25,7 @@ TEST(QtDrawnText, LiesOverTheListBoxUntilTheListBoxRepaints) {
         ASSERT_FALSE(overListArea.isEmpty());
         overListBefore = darkPixels(host, overListArea);
         // The lyrics button starts the editor; there is none, so the dialog draws its text.
-        qobject_cast<QPushButton*>(host.controlWidget(1011))->click();
+        qobject_cast<QPushButton*>(host.controlWidget(res::IDC_SHOW_LYRICS))->click();
         overList = darkPixels(host, overListArea);
         aboveList = darkPixels(host, aboveListArea);
         // The list box repaints, its frame and its items.

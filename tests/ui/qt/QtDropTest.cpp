@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "res/Resources.h"
 #include "support/ScopedProcessState.h"
 #include "support/SongListText.h"
 #include "support/TempDirectory.h"
@@ -140,14 +141,14 @@ TEST(QtDrop, WhilePausedADraggedListIsRefused) {
     bool takenWhilePaused = true, takenWhilePlaying = false;
     harness.runPlayer({
         [&](QtHarness::Host& host, ObservedPlayer&) {
-            click(host, 1008);
-            click(host, 1001);
+            click(host, res::IDC_DEFAULT_LIST);
+            click(host, res::IDC_PLAY);
         },
-        [&](QtHarness::Host& host, ObservedPlayer&) { click(host, 1000); },
+        [&](QtHarness::Host& host, ObservedPlayer&) { click(host, res::IDC_PAUSE); },
         [&](QtHarness::Host& host, ObservedPlayer&) {
-            ASSERT_FALSE(host.isEnabled(1017));
+            ASSERT_FALSE(host.isEnabled(res::IDC_OTHER_LIST));
             takenWhilePaused = dragOnto(host, other, false);
-            click(host, 1000);
+            click(host, res::IDC_PAUSE);
         },
         [&](QtHarness::Host& host, ObservedPlayer&) {
             takenWhilePlaying = dragOnto(host, other, false);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "res/Resources.h"
 #include "support/qt/QtHarness.h"
 
 #include <QLineEdit>
@@ -14,10 +15,10 @@ TEST(QtEdit, TextSetByTheProgramShowsFromItsFirstCharacter) {
         int edit;
         std::string text;
     };
-    const std::vector<Row> rows{{1004, "CI_NOTIFY_SUCCESSFUL"},
-                                {1006, "1234567890123456789"},
-                                {1002, "とても長い曲の名前がここに入る.wav"},
-                                {1004, "MCI_JISAKU"}};
+    const std::vector<Row> rows{{res::IDC_EVENT, "CI_NOTIFY_SUCCESSFUL"},
+                                {res::IDC_WINDOW_ID, "1234567890123456789"},
+                                {res::IDC_SONG_NAME, "とても長い曲の名前がここに入る.wav"},
+                                {res::IDC_EVENT, "MCI_JISAKU"}};
     QtHarness harness;
     harness.runPlayer({[&](QtHarness::Host& host, ObservedPlayer& dialog) {
         for (const auto& row : rows) {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "res/Resources.h"
 #include "support/qt/QtHarness.h"
 #include "ui/qt/TrackbarWidget.h"
 
@@ -50,7 +51,7 @@ TEST(QtTrackbar, SendsOneCustomDrawPerPaintAndNoneForChangesThatPaintNothing) {
          },
          0},
         {"repainted by the window system",
-         [](auto& host, auto&) { host.controlWidget(1012)->repaint(); }, 1},
+         [](auto& host, auto&) { host.controlWidget(res::IDC_SEEK)->repaint(); }, 1},
         {"another trackbar moved",
          [](auto&, auto& dialog) { dialog.m_sliderLeft.setPosition(7, ui::Redraw::Yes); }, 0},
     };
@@ -67,7 +68,7 @@ TEST(QtTrackbar, SendsOneCustomDrawPerPaintAndNoneForChangesThatPaintNothing) {
                 harness.messages.clear();
                 row.action(host, dialog);
                 settle();
-                draws = harness.count(notifyMessage(1012, ui::NM_CUSTOMDRAW));
+                draws = harness.count(notifyMessage(res::IDC_SEEK, ui::NM_CUSTOMDRAW));
             },
         });
         EXPECT_FALSE(harness.timedOut);
@@ -87,7 +88,7 @@ TEST(QtTrackbar, APressOnTheThumbAndEachDragStepPaintWhereTheThumbStays) {
             dialog.m_sliderSeek.setPosition(0, ui::Redraw::Yes);
         },
         [&](QtHarness::Host& host, ObservedPlayer& dialog) {
-            QWidget* seek = host.controlWidget(1012);
+            QWidget* seek = host.controlWidget(res::IDC_SEEK);
             QWindow* window = host.window().windowHandle();
             // On the thumb at the left end, where position 0 puts it.
             QPoint thumb = seek->mapTo(&host.window(), QPoint(6, seek->height() / 2));
@@ -101,7 +102,8 @@ TEST(QtTrackbar, APressOnTheThumbAndEachDragStepPaintWhereTheThumbStays) {
                 harness.messages.clear();
                 step();
                 settle();
-                drawsPerStep.push_back(harness.count(notifyMessage(1012, ui::NM_CUSTOMDRAW)));
+                drawsPerStep.push_back(
+                    harness.count(notifyMessage(res::IDC_SEEK, ui::NM_CUSTOMDRAW)));
             }
             positionHeld = dialog.m_sliderSeek.position();
             QTest::mouseRelease(window, Qt::LeftButton, {}, thumb);
@@ -119,7 +121,7 @@ TEST(QtTrackbar, EveryTrackbarAnnouncesItsFirstPaintAfterTheDialogPaints) {
     auto& seen = harness.messages;
     auto firstPaint = std::find(seen.begin(), seen.end(), ui::Message{ui::WM_PAINT, 0, 0});
     ASSERT_NE(firstPaint, seen.end());
-    for (int id : {1012, 1020, 1021}) {
+    for (int id : {res::IDC_SEEK, res::IDC_LEFT_VOLUME, res::IDC_RIGHT_VOLUME}) {
         SCOPED_TRACE(id);
         auto draw = std::find(seen.begin(), seen.end(), notifyMessage(id, ui::NM_CUSTOMDRAW));
         ASSERT_NE(draw, seen.end());
@@ -132,8 +134,10 @@ TEST(QtTrackbar, VolumeTrackbarsStandOnTheStartUpVolumeOfEachChannel) {
     int left = -1;
     int right = -1;
     harness.runPlayer({[&](QtHarness::Host& host, ObservedPlayer&) {
-        left = static_cast<ui::qt::TrackbarWidget*>(host.controlWidget(1020))->position();
-        right = static_cast<ui::qt::TrackbarWidget*>(host.controlWidget(1021))->position();
+        left = static_cast<ui::qt::TrackbarWidget*>(host.controlWidget(res::IDC_LEFT_VOLUME))
+                   ->position();
+        right = static_cast<ui::qt::TrackbarWidget*>(host.controlWidget(res::IDC_RIGHT_VOLUME))
+                    ->position();
     }});
     EXPECT_FALSE(harness.timedOut);
     EXPECT_EQ(left, 0x1234);

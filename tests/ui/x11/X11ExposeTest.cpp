@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "X11Desktop.h"
+#include "res/Resources.h"
 #include "support/BackgroundProcess.h"
 #include "support/qt/QtHarness.h"
 
@@ -56,7 +57,7 @@ TEST(X11Expose, AnUncoveredOrRestoredWindowRepaintsItsTrackbarsAndTheVolumeFollo
             {[&](QtHarness::Host& host, ObservedPlayer&) {
                  ASSERT_TRUE(waitUntil([&] { return host.window().windowHandle()->isExposed(); }));
                  settle();
-                 qobject_cast<QPushButton*>(host.controlWidget(1019))->click();
+                 qobject_cast<QPushButton*>(host.controlWidget(res::IDC_SLASH))->click();
                  settle();
              },
              [&](QtHarness::Host& host, ObservedPlayer&) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "X11Desktop.h"
 #include "mm/MultimediaNumbers.h"
-#include "playback/PlaybackConstants.h"
+#include "dialog/playback/PlaybackConstants.h"
+#include "res/Resources.h"
 #include "support/BackgroundProcess.h"
 #include "support/EditingFixtures.h"
 #include "support/qt/QtHarness.h"
@@ -88,27 +89,27 @@ TEST(X11Wait, TheWindowKeepsItsPictureAndHandlesNothingUntilTheEditorEnds) {
     harness.runPlayer(
         {[](QtHarness::Host& host, ObservedPlayer&) {
              // The default list plays: the timer runs.
-             qobject_cast<QPushButton*>(host.controlWidget(1008))->click();
-             qobject_cast<QPushButton*>(host.controlWidget(1001))->click();
+             qobject_cast<QPushButton*>(host.controlWidget(res::IDC_DEFAULT_LIST))->click();
+             qobject_cast<QPushButton*>(host.controlWidget(res::IDC_PLAY))->click();
          },
          [&](QtHarness::Host& host, ObservedPlayer&) {
              ASSERT_TRUE(waitUntil([&] {
                  return harness.count({ui::WM_TIMER, playback::kTimelineTimer, 0}) > 0;
              }));
              // The user has moved the focus to the edit button, and presses it.
-             host.controlWidget(1010)->setFocus(Qt::TabFocusReason);
+             host.controlWidget(res::IDC_EDIT_LIST)->setFocus(Qt::TabFocusReason);
              settle();
              // The picture the window shows now, and then at once the edit button's click.
              x11_testing::syncWithServer();
              outside.windowId = host.window().winId();
              outside.frame = QRect(host.window().mapToGlobal(QPoint(0, 0)), host.window().size());
-             outside.slashButton = centerOf(*host.controlWidget(1019));
+             outside.slashButton = centerOf(*host.controlWidget(res::IDC_SLASH));
              outside.port = host.port();
              before =
                  x11_testing::screenshot(outside.windowId, (folder.path() / "before.png").string());
              std::thread meanwhile([&] { outside.run(); });
              clickedAt = harness.messages.size();
-             QTest::mouseClick(host.controlWidget(1010), Qt::LeftButton);
+             QTest::mouseClick(host.controlWidget(res::IDC_EDIT_LIST), Qt::LeftButton);
              resumedAt = harness.messages.size();
              meanwhile.join();
          },
@@ -117,7 +118,7 @@ TEST(X11Wait, TheWindowKeepsItsPictureAndHandlesNothingUntilTheEditorEnds) {
              EXPECT_TRUE(waitUntil([&] {
                  const auto& writes = harness.volume.writes();
                  return std::count(writes.begin(), writes.end(), 0x0000FFFFu) == 1 &&
-                        harness.count(ui::commandMessage(1019, ui::BN_CLICKED)) == 1 &&
+                        harness.count(ui::commandMessage(res::IDC_SLASH, ui::BN_CLICKED)) == 1 &&
                         harness.count({mm::MM_MCINOTIFY, mm::MCI_NOTIFY_SUCCESSFUL, 1}) == 1;
              }));
          }});
@@ -129,7 +130,8 @@ TEST(X11Wait, TheWindowKeepsItsPictureAndHandlesNothingUntilTheEditorEnds) {
     ASSERT_LT(clickedAt, resumedAt);
     std::vector<ui::Message> duringWait(harness.messages.begin() + clickedAt,
                                         harness.messages.begin() + resumedAt);
-    EXPECT_EQ(duringWait, std::vector<ui::Message>{ui::commandMessage(1010, ui::BN_CLICKED)});
+    EXPECT_EQ(duringWait,
+              std::vector<ui::Message>{ui::commandMessage(res::IDC_EDIT_LIST, ui::BN_CLICKED)});
 
     ASSERT_TRUE(outside.covered) << "no window covered the player";
     ASSERT_FALSE(before.isNull());
