@@ -70,7 +70,7 @@ bool isOpenCommand(std::string_view command) {
     return words && !words->empty() && isKeyword(words->front(), "open");
 }
 
-MciError answerWithNothingOpen(std::string_view command, const ui::WindowRef& callback) {
+MciError answerWithNothingOpen(std::string_view command, const ui::MessagePortRef& callback) {
     auto words = split(command);
     if (!words)
         return MCIERR_NO_CLOSING_QUOTE;

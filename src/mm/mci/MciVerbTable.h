@@ -31,7 +31,7 @@ struct KeywordRule {
 };
 
 using Handler = MciError (MciInterpreter::*)(const MciCommand& command, std::string& returned,
-                                             const ui::WindowRef& callback);
+                                             const ui::MessagePortRef& callback);
 
 struct VerbRule {
     std::string_view name;

@@ -23,10 +23,14 @@ public:
     explicit ProbeDialog(const ui::DialogTemplate& tmpl) : Dialog(tmpl, nullptr) {}
 
     std::vector<ui::Message> heard;
+    // What the dialog does on a message, inside its handler, once it has written it down.
+    std::function<void(ProbeDialog&, const ui::Message&)> onHeard;
 
 protected:
     bool dispatchToMap(const ui::Message& message, ui::LResult&) override {
         heard.push_back(message);
+        if (onHeard)
+            onHeard(*this, message);
         return false;
     }
 };
