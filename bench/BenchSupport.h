@@ -21,7 +21,7 @@ namespace bench {
 class Mailbox {
 public:
     Mailbox();
-    const ui::WindowRef& window() const { return m_window; }
+    const ui::MessagePortRef& window() const { return m_window; }
     std::optional<ui::Message> wait(std::chrono::milliseconds timeout);
     std::optional<ui::Message> poll();
 
@@ -29,7 +29,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     std::deque<ui::Message> m_messages;
-    ui::WindowRef m_window;
+    ui::MessagePortRef m_window;
 };
 
 // The real service on a fast sink with the given period.

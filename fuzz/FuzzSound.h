@@ -48,7 +48,7 @@ public:
 private:
     std::vector<ui::Message> m_posted;
     std::size_t m_owed = 0;
-    ui::WindowRef m_window;
+    ui::MessagePortRef m_window;
     mm::audio::FastSink* m_sink = nullptr;
     mm::mci::MciInterpreter m_mci;
 };

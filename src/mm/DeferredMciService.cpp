@@ -98,7 +98,7 @@ void DeferredMciService::startLoading() {
     m_loader = std::thread([shared = m_shared] { shared->load(); });
 }
 
-MciError DeferredMciService::open(std::string_view command, const ui::WindowRef& callback) {
+MciError DeferredMciService::open(std::string_view command, const ui::MessagePortRef& callback) {
     startLoading();
     std::unique_lock lock(m_shared->mutex);
     if (m_shared->state == Shared::State::Loading) {
@@ -138,7 +138,8 @@ void DeferredMciService::expectSongs(const std::vector<std::string>& names) {
     }
 }
 
-MciError DeferredMciService::sendString(std::string_view command, const ui::WindowRef& callback) {
+MciError DeferredMciService::sendString(std::string_view command,
+                                        const ui::MessagePortRef& callback) {
     if (isOpenCommand(command))
         return open(command, callback);
     Shared::State state;

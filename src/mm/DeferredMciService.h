@@ -46,7 +46,7 @@ public:
     // UI thread. Starts making the service in the background; later calls do nothing.
     void startLoading();
     // UI thread. Forwards the command once the service is made; before that, see above.
-    MciError sendString(std::string_view command, const ui::WindowRef& callback) override;
+    MciError sendString(std::string_view command, const ui::MessagePortRef& callback) override;
     // UI thread. Forwarded at once when the service is made; before that, kept (the latest only)
     // and handed to the service by the loader as soon as it is made. Does not start the load.
     void expectSongs(const std::vector<std::string>& names) override;
@@ -54,7 +54,7 @@ public:
 private:
     struct Shared;
 
-    MciError open(std::string_view command, const ui::WindowRef& callback);
+    MciError open(std::string_view command, const ui::MessagePortRef& callback);
 
     std::shared_ptr<Shared> m_shared; // also held by the loader thread while it runs
     std::chrono::milliseconds m_openDeadline;

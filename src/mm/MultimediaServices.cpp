@@ -16,7 +16,7 @@ void setMultimediaServices(MciService* mci, WaveOutVolume* volume) {
     g_volume = volume;
 }
 
-MciError mciSendString(std::string_view command, const ui::WindowRef& callback) {
+MciError mciSendString(std::string_view command, const ui::MessagePortRef& callback) {
     if (!g_mci)
         text::abortForMissingService("MCI");
     return g_mci->sendString(command, callback);

@@ -22,7 +22,7 @@ public:
     virtual ~MciService() = default;
     // UI thread. Runs one command string; returns 0 or an MCI error number. A play with notify
     // posts MM_MCINOTIFY to callback (from any thread) when it ends or is cut short.
-    virtual MciError sendString(std::string_view command, const ui::WindowRef& callback) = 0;
+    virtual MciError sendString(std::string_view command, const ui::MessagePortRef& callback) = 0;
     // UI thread, and returns at once. The songs of the list just loaded, named as their opens
     // will name them: the service may get ready in the background for what they need (MIDI songs
     // need the SoundFont) and let go of what none of them needs. Nothing by default.
@@ -42,7 +42,7 @@ public:
 void setMultimediaServices(MciService* mci, WaveOutVolume* volume);
 
 // With no service installed, each of these ends the program with a line on stderr that says so.
-MciError mciSendString(std::string_view command, const ui::WindowRef& callback = nullptr);
+MciError mciSendString(std::string_view command, const ui::MessagePortRef& callback = nullptr);
 // Tells the MCI service the songs of the list just loaded (see MciService::expectSongs); nothing
 // without a service, since preparing is never needed for playing.
 void mciExpectSongs(const std::vector<std::string>& names);

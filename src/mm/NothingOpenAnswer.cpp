@@ -16,7 +16,7 @@ bool isOpenCommand(std::string_view command) {
            findMciVerb(words.front()) == MciVerb::Open;
 }
 
-MciError answerWithNothingOpen(std::string_view command, const ui::WindowRef& callback) {
+MciError answerWithNothingOpen(std::string_view command, const ui::MessagePortRef& callback) {
     std::vector<MciWord> words;
     if (auto error = splitMciWords(command, words))
         return error;

@@ -17,6 +17,6 @@ bool isOpenCommand(std::string_view command);
 // The answer to a command other than an open: 0 for "close all" and "stop all" (with the
 // MM_MCINOTIFY of success posted to `callback` when the command asks for notify), the error of a
 // malformed command, or MCIERR_INVALID_DEVICE_NAME for a device that is not open.
-MciError answerWithNothingOpen(std::string_view command, const ui::WindowRef& callback);
+MciError answerWithNothingOpen(std::string_view command, const ui::MessagePortRef& callback);
 
 } // namespace mm

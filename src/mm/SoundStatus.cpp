@@ -6,51 +6,62 @@
 namespace mm {
 namespace {
 
-std::mutex g_mutex;
-std::string g_status;
-std::string g_volume;
-std::string g_soundFont;
+// A sound module still loading when the program ends is left to its thread (see
+// DeferredMciService), which may still write its status while the program's statics are destroyed:
+// the parts live until the process is gone.
+struct Parts {
+    std::mutex mutex;
+    std::string status;
+    std::string volume;
+    std::string soundFont;
+};
+
+Parts& parts() {
+    static Parts* const held = new Parts;
+    return *held;
+}
 
 void store(std::string& part, std::string value) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(parts().mutex);
     part = std::move(value);
 }
 
 std::string load(const std::string& part) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(parts().mutex);
     return part;
 }
 
 } // namespace
 
 void setSoundStatus(std::string status) {
-    store(g_status, std::move(status));
+    store(parts().status, std::move(status));
 }
 
 std::string soundStatus() {
-    return load(g_status);
+    return load(parts().status);
 }
 
 void setVolumeStatus(std::string status) {
-    store(g_volume, std::move(status));
+    store(parts().volume, std::move(status));
 }
 
 std::string volumeStatus() {
-    return load(g_volume);
+    return load(parts().volume);
 }
 
 void setSoundFontStatus(std::string status) {
-    store(g_soundFont, std::move(status));
+    store(parts().soundFont, std::move(status));
 }
 
 std::string soundFontStatus() {
-    return load(g_soundFont);
+    return load(parts().soundFont);
 }
 
 std::string soundReport() {
-    std::lock_guard lock(g_mutex);
+    Parts& held = parts();
+    std::lock_guard lock(held.mutex);
     std::string report;
-    for (const std::string* part : {&g_status, &g_volume, &g_soundFont}) {
+    for (const std::string* part : {&held.status, &held.volume, &held.soundFont}) {
         if (part->empty())
             continue;
         if (!report.empty())

@@ -34,9 +34,9 @@ int Dialog::doModal() {
     m_host->show();
     Dialog* outer = g_activeModal;
     g_activeModal = this;
-    int result = m_host->runModal();
+    int result = m_host->loop().run();
     g_activeModal = outer;
-    m_host->port()->close();
+    m_host->loop().port()->close();
     m_host.reset();
     return result;
 }
@@ -45,7 +45,7 @@ void Dialog::endDialog(int result) {
     if (!m_host)
         return;
     m_ended = true;
-    m_host->endModal(result);
+    m_host->loop().quit(result);
 }
 
 LResult Dialog::windowProc(const Message& message) {
@@ -90,11 +90,11 @@ LResult Dialog::defaultProcessing(const Message& message) {
 
 void Dialog::postMessage(const Message& message) {
     if (m_host)
-        m_host->port()->post(message);
+        m_host->loop().port()->post(message);
 }
 
-WindowRef Dialog::messagePort() {
-    return m_host ? m_host->port() : nullptr;
+MessagePortRef Dialog::messagePort() {
+    return m_host ? m_host->loop().port() : nullptr;
 }
 
 void Dialog::setItemText(int controlId, std::string_view bytes) {
@@ -114,11 +114,11 @@ void Dialog::setFocusTo(int controlId) {
 }
 
 void Dialog::startTimer(unsigned timerId, int periodMs) {
-    m_host->startTimer(timerId, periodMs);
+    m_host->loop().startTimer(timerId, periodMs);
 }
 
 void Dialog::killTimer(unsigned timerId) {
-    m_host->killTimer(timerId);
+    m_host->loop().killTimer(timerId);
 }
 
 void Dialog::invalidate(const Rect& area, Erase erase) {

@@ -41,7 +41,7 @@ public:
     LResult sendMessage(const Message& message) { return windowProc(message); }
     // Queues the message for the event loop (any thread may post through messagePort()).
     void postMessage(const Message& message);
-    WindowRef messagePort();
+    MessagePortRef messagePort();
 
     const DialogTemplate& dialogTemplate() const { return m_template; }
     bool hasWindow() const { return m_host != nullptr; }

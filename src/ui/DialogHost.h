@@ -3,7 +3,7 @@
 
 #include "ui/DialogTemplate.h"
 #include "ui/Geometry.h"
-#include "ui/MessagePort.h"
+#include "ui/MainLoop.h"
 #include "ui/TrackbarState.h"
 
 #include <optional>
@@ -31,9 +31,10 @@ struct FileDialogRequest {
     bool fileMustExist = false;
 };
 
-// One dialog window of a backend. The dialog (ui::Dialog) calls these on the UI thread; the host
-// calls back into the dialog only through Dialog::windowProc, also on the UI thread. Texts are
-// bytes as the program holds them; a backend converts only for display.
+// One dialog window of a backend: its controls and what is drawn on it. The dialog (ui::Dialog)
+// calls these on the UI thread; the host calls back into the dialog only through
+// Dialog::windowProc, also on the UI thread. Texts are bytes as the program holds them; a backend
+// converts only for display. The window's posted messages, timers and modal run are its loop's.
 class DialogHost {
 public:
     virtual ~DialogHost() = default;
@@ -42,13 +43,8 @@ public:
     virtual void createControls() = 0;
     // Shows the window; its first paint (and every trackbar's first custom draw) follows.
     virtual void show() = 0;
-    // Runs the modal loop until endModal; returns the result given to it.
-    virtual int runModal() = 0;
-    // Ends the modal loop; may be called before runModal, which then returns at once.
-    virtual void endModal(int result) = 0;
-
-    // Posting from any thread goes through this port.
-    virtual WindowRef port() = 0;
+    // The window's event loop: posted messages, timers, the modal run.
+    virtual MainLoop& loop() = 0;
 
     virtual void setText(int controlId, std::string_view bytes) = 0;
     virtual std::string text(int controlId) const = 0;
@@ -67,10 +63,6 @@ public:
     virtual void listBoxReset(int controlId) = 0;
     virtual int listBoxSelection(int controlId) const = 0; // -1 when nothing is selected
     virtual void setListBoxSelection(int controlId, int index) = 0;
-
-    // Starting a running timer restarts its period.
-    virtual void startTimer(unsigned timerId, int periodMs) = 0;
-    virtual void killTimer(unsigned timerId) = 0;
 
     virtual void invalidate(std::optional<Rect> area, Erase erase) = 0;
     // Text drawn on the client area stays until that part is next repainted.

@@ -36,6 +36,6 @@ private:
     Deliver m_deliver;
 };
 
-using WindowRef = std::shared_ptr<MessagePort>;
+using MessagePortRef = std::shared_ptr<MessagePort>;
 
 } // namespace ui

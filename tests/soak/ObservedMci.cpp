@@ -17,7 +17,7 @@ std::string secondWord(std::string_view command) {
 
 } // namespace
 
-mm::MciError ObservedMci::sendString(std::string_view command, const ui::WindowRef& callback) {
+mm::MciError ObservedMci::sendString(std::string_view command, const ui::MessagePortRef& callback) {
     ++m_commands;
     if (command.starts_with("open ")) {
         auto result = m_real.sendString(command, callback);

@@ -21,7 +21,7 @@ class ObservedMci : public mm::MciService {
 public:
     explicit ObservedMci(mm::mci::MciInterpreter& real) : m_real(real) {}
 
-    mm::MciError sendString(std::string_view command, const ui::WindowRef& callback) override;
+    mm::MciError sendString(std::string_view command, const ui::MessagePortRef& callback) override;
 
     // A song the player started, or tried to.
     struct Start {

@@ -35,7 +35,7 @@ public:
         m_host.advanceClock(duration);
     }
     void post(const ui::Message& message) override {
-        m_host.port()->post(message);
+        m_host.loop().port()->post(message);
         m_host.processPending();
     }
     void processPending() override { m_host.processPending(); }

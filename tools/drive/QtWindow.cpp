@@ -49,13 +49,8 @@ QtWindow::QtWindow(ui::qt::QtWindowSystem& windows, transcript::EventLog& log)
                                                     : std::to_string(result);
         m_log.add("ended " + word);
     };
-    tracer.timer = [this](unsigned timerId, std::optional<int> periodMs) {
-        if (periodMs)
-            m_timers[timerId] = {*periodMs, m_now + std::chrono::milliseconds(*periodMs)};
-        else
-            m_timers.erase(timerId);
-    };
     m_windows.setTracer(std::move(tracer));
+    m_windows.setScriptClock(&m_clock);
 
     // Boxes, the file dialog and nested dialogs take the script's answers as the headless
     // backend does, and the account says so in its words.
@@ -128,6 +123,7 @@ QtWindow::QtWindow(ui::qt::QtWindowSystem& windows, transcript::EventLog& log)
 
 QtWindow::~QtWindow() {
     m_windows.setTracer({});
+    m_windows.setScriptClock(nullptr);
     m_windows.setModalObserver({});
 }
 
@@ -152,7 +148,7 @@ void QtWindow::waitUntilShown() {
 void QtWindow::inputEnded() {
     m_log.add("input ended");
     m_inputEnded = true;
-    host().endModal(-1);
+    host().loop().quit(-1);
 }
 
 const ui::DialogTemplate& QtWindow::dialogTemplate() const {
@@ -298,38 +294,19 @@ void QtWindow::paintAll() {
     processPending();
 }
 
-bool QtWindow::fire(unsigned timerId) {
-    auto found = m_timers.find(timerId);
-    if (found == m_timers.end())
+bool QtWindow::tick() {
+    if (!host().loop().fireWhenDue(1, m_clock))
         return false;
-    if (found->second.due > m_now)
-        m_now = found->second.due;
-    found->second.due += std::chrono::milliseconds(found->second.periodMs);
-    host().fireTimer(timerId);
     processPending();
     return true;
 }
 
-bool QtWindow::tick() {
-    return fire(1);
-}
-
 void QtWindow::advanceClock(std::chrono::milliseconds duration) {
-    auto target = m_now + duration;
-    while (!hasEnded()) {
-        const std::pair<const unsigned, Timer>* earliest = nullptr;
-        for (const auto& entry : m_timers)
-            if (!earliest || entry.second.due < earliest->second.due)
-                earliest = &entry;
-        if (!earliest || earliest->second.due > target)
-            break;
-        fire(earliest->first);
-    }
-    m_now = target;
+    host().loop().letTimePass(m_clock, duration, [this] { processPending(); });
 }
 
 void QtWindow::post(const ui::Message& message) {
-    host().port()->post(message);
+    host().loop().port()->post(message);
     processPending();
 }
 
@@ -365,10 +342,7 @@ std::vector<std::string> QtWindow::renderState(const CPlayerDialog& dialog) cons
         states.push_back({control.id, control.kind, kept.text, host().isEnabled(control.id),
                           trackbar, selection, kept.lines});
     }
-    std::optional<int> period;
-    if (auto found = m_timers.find(1); found != m_timers.end())
-        period = found->second.periodMs;
-    return transcript::renderDialogState(std::move(states), period,
+    return transcript::renderDialogState(std::move(states), host().loop().timerPeriod(1),
                                          transcript::timelineFields(dialog));
 }
 

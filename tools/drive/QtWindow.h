@@ -2,12 +2,12 @@
 #pragma once
 
 #include "Window.h"
+#include "ui/MainLoop.h"
 #include "ui/WindowSystem.h"
 
 #include <QPoint>
 #include <chrono>
 #include <deque>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -67,22 +67,15 @@ public:
     std::vector<std::string> renderState(const CPlayerDialog& dialog) const override;
 
 private:
-    struct Timer {
-        int periodMs;
-        std::chrono::milliseconds due;
-    };
-
     ui::qt::QtDialogHost& host() const;
     QWidget& widget(int controlId) const;
     QWindow* windowHandle() const;
     bool ignoredWhenDisabled(const char* action, int controlId);
-    bool fire(unsigned timerId);
     void clickLine(int controlId, int index, bool twice);
 
     ui::qt::QtWindowSystem& m_windows;
     transcript::EventLog& m_log;
-    std::map<unsigned, Timer> m_timers;
-    std::chrono::milliseconds m_now{0};
+    ui::ScriptClock m_clock; // the dialog's timers run on it
     std::deque<BoxAnswer> m_boxAnswers;
     std::deque<std::optional<std::string>> m_fileAnswers;
     std::optional<ui::MessageBoxRequest> m_boxAsked;

@@ -18,7 +18,7 @@ namespace mm::audio {
 
 // Who is told when a play ends: MM_MCINOTIFY to `window` with the code and `deviceId`.
 struct Completion {
-    ui::WindowRef window;
+    ui::MessagePortRef window;
     long deviceId = 0;
 
     void post(unsigned code) const;

@@ -22,7 +22,7 @@ bool isOpen(std::string_view command) {
 
 } // namespace
 
-MciError RecordingMci::sendString(std::string_view command, const ui::WindowRef& callback) {
+MciError RecordingMci::sendString(std::string_view command, const ui::MessagePortRef& callback) {
     MciError result = 0;
     if (m_forward) {
         result = m_forward->sendString(command, callback);

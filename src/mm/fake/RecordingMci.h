@@ -18,7 +18,7 @@ public:
     explicit RecordingMci(transcript::EventLog* log = nullptr, MciService* forward = nullptr)
         : m_log(log), m_forward(forward) {}
 
-    MciError sendString(std::string_view command, const ui::WindowRef& callback) override;
+    MciError sendString(std::string_view command, const ui::MessagePortRef& callback) override;
     // Kept (and forwarded), not logged: the list's songs told by the last load.
     void expectSongs(const std::vector<std::string>& names) override;
     const std::vector<std::string>& expectedSongs() const { return m_expected; }
@@ -32,13 +32,13 @@ public:
     std::vector<std::string> commands() const;
     void clear() { m_calls.clear(); }
     // The window of the last play with notify.
-    const ui::WindowRef& lastCallback() const { return m_lastCallback; }
+    const ui::MessagePortRef& lastCallback() const { return m_lastCallback; }
 
 private:
     transcript::EventLog* m_log;
     MciService* m_forward;
     std::vector<Call> m_calls;
-    ui::WindowRef m_lastCallback;
+    ui::MessagePortRef m_lastCallback;
     std::vector<std::string> m_expected;
 };
 

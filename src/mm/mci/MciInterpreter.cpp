@@ -84,13 +84,13 @@ MciInterpreter::~MciInterpreter() {
     m_devices.clear(); // before the engine goes
 }
 
-MciError MciInterpreter::sendString(std::string_view command, const ui::WindowRef& callback) {
+MciError MciInterpreter::sendString(std::string_view command, const ui::MessagePortRef& callback) {
     std::string ignored;
     return sendString(command, ignored, callback);
 }
 
 MciError MciInterpreter::sendString(std::string_view text, std::string& returned,
-                                    const ui::WindowRef& callback) {
+                                    const ui::MessagePortRef& callback) {
     returned.clear();
     ParsedCommand parsed;
     if (auto error = parseCommand(text, parsed))
@@ -112,14 +112,14 @@ unsigned MciInterpreter::freeId() const {
             return id;
 }
 
-void MciInterpreter::notifyDone(const MciCommand& command, const ui::WindowRef& callback,
+void MciInterpreter::notifyDone(const MciCommand& command, const ui::MessagePortRef& callback,
                                 unsigned deviceId) {
     if (command.notify && callback)
         audio::Completion{callback, static_cast<long>(deviceId)}.post(mm::MCI_NOTIFY_SUCCESSFUL);
 }
 
 MciError MciInterpreter::open(const MciCommand& command, std::string&,
-                              const ui::WindowRef& callback) {
+                              const ui::MessagePortRef& callback) {
     const std::string& name = command.alias ? *command.alias : command.device;
     if (find(name))
         return command.alias ? MCIERR_DUPLICATE_ALIAS : MCIERR_DEVICE_OPEN;
@@ -170,7 +170,7 @@ MciError MciInterpreter::open(const MciCommand& command, std::string&,
 }
 
 MciError MciInterpreter::close(const MciCommand& command, std::string&,
-                               const ui::WindowRef& callback) {
+                               const ui::MessagePortRef& callback) {
     if (text::equalsIgnoringAsciiCase(command.device, "all")) {
         m_devices.clear();
         notifyDone(command, callback, 0);
@@ -186,7 +186,7 @@ MciError MciInterpreter::close(const MciCommand& command, std::string&,
 }
 
 MciError MciInterpreter::play(const MciCommand& command, std::string&,
-                              const ui::WindowRef& callback) {
+                              const ui::MessagePortRef& callback) {
     auto* device = find(command.device);
     if (!device)
         return MCIERR_INVALID_DEVICE_NAME;
@@ -201,7 +201,7 @@ MciError MciInterpreter::play(const MciCommand& command, std::string&,
 }
 
 MciError MciInterpreter::stop(const MciCommand& command, std::string&,
-                              const ui::WindowRef& callback) {
+                              const ui::MessagePortRef& callback) {
     if (text::equalsIgnoringAsciiCase(command.device, "all")) {
         for (auto& device : m_devices)
             device->stop();
@@ -215,7 +215,7 @@ MciError MciInterpreter::stop(const MciCommand& command, std::string&,
 }
 
 MciError MciInterpreter::pause(const MciCommand& command, std::string&,
-                               const ui::WindowRef& callback) {
+                               const ui::MessagePortRef& callback) {
     return onDevice(command, callback, [](MciDevice& device) {
         device.pause();
         return MciError{0};
@@ -223,7 +223,7 @@ MciError MciInterpreter::pause(const MciCommand& command, std::string&,
 }
 
 MciError MciInterpreter::resume(const MciCommand& command, std::string&,
-                                const ui::WindowRef& callback) {
+                                const ui::MessagePortRef& callback) {
     return onDevice(command, callback, [](MciDevice& device) {
         device.resume();
         return MciError{0};
@@ -231,7 +231,7 @@ MciError MciInterpreter::resume(const MciCommand& command, std::string&,
 }
 
 MciError MciInterpreter::seek(const MciCommand& command, std::string&,
-                              const ui::WindowRef& callback) {
+                              const ui::MessagePortRef& callback) {
     return onDevice(command, callback, [&](MciDevice& device) {
         return command.to ? device.seek(*command.to) : MCIERR_MISSING_PARAMETER;
     });
@@ -254,7 +254,7 @@ std::string modeText(MciDevice::Mode mode) {
 } // namespace
 
 MciError MciInterpreter::status(const MciCommand& command, std::string& returned,
-                                const ui::WindowRef& callback) {
+                                const ui::MessagePortRef& callback) {
     return onDevice(command, callback, [&](MciDevice& device) {
         if (!command.item)
             return MCIERR_MISSING_PARAMETER;
@@ -274,7 +274,7 @@ MciError MciInterpreter::status(const MciCommand& command, std::string& returned
 }
 
 MciError MciInterpreter::set(const MciCommand& command, std::string&,
-                             const ui::WindowRef& callback) {
+                             const ui::MessagePortRef& callback) {
     return onDevice(command, callback, [&](MciDevice&) {
         if (!command.timeFormat)
             return MCIERR_MISSING_PARAMETER;

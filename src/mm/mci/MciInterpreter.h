@@ -24,10 +24,10 @@ public:
                             const SoundHost& host = programSoundHost());
     ~MciInterpreter() override;
 
-    MciError sendString(std::string_view command, const ui::WindowRef& callback) override;
+    MciError sendString(std::string_view command, const ui::MessagePortRef& callback) override;
     // The same, with the text that a status command returns.
     MciError sendString(std::string_view command, std::string& returned,
-                        const ui::WindowRef& callback);
+                        const ui::MessagePortRef& callback);
     // Any thread: only starts the SoundFont pool's survey of the songs (see SynthPool::expect).
     void expectSongs(const std::vector<std::string>& names) override;
 
@@ -35,17 +35,24 @@ public:
     std::size_t openDevices() const { return m_devices.size(); }
 
     // The verbs' handlers, named in the verb table.
-    MciError open(const MciCommand& command, std::string& returned, const ui::WindowRef& callback);
-    MciError close(const MciCommand& command, std::string& returned, const ui::WindowRef& callback);
-    MciError play(const MciCommand& command, std::string& returned, const ui::WindowRef& callback);
-    MciError stop(const MciCommand& command, std::string& returned, const ui::WindowRef& callback);
-    MciError pause(const MciCommand& command, std::string& returned, const ui::WindowRef& callback);
+    MciError open(const MciCommand& command, std::string& returned,
+                  const ui::MessagePortRef& callback);
+    MciError close(const MciCommand& command, std::string& returned,
+                   const ui::MessagePortRef& callback);
+    MciError play(const MciCommand& command, std::string& returned,
+                  const ui::MessagePortRef& callback);
+    MciError stop(const MciCommand& command, std::string& returned,
+                  const ui::MessagePortRef& callback);
+    MciError pause(const MciCommand& command, std::string& returned,
+                   const ui::MessagePortRef& callback);
     MciError resume(const MciCommand& command, std::string& returned,
-                    const ui::WindowRef& callback);
-    MciError seek(const MciCommand& command, std::string& returned, const ui::WindowRef& callback);
+                    const ui::MessagePortRef& callback);
+    MciError seek(const MciCommand& command, std::string& returned,
+                  const ui::MessagePortRef& callback);
     MciError status(const MciCommand& command, std::string& returned,
-                    const ui::WindowRef& callback);
-    MciError set(const MciCommand& command, std::string& returned, const ui::WindowRef& callback);
+                    const ui::MessagePortRef& callback);
+    MciError set(const MciCommand& command, std::string& returned,
+                 const ui::MessagePortRef& callback);
 
 private:
     // Tells the host why MIDI songs cannot play, when that is known.
@@ -53,10 +60,12 @@ private:
     MciDevice* find(std::string_view name);
     unsigned freeId() const;
     // A command other than play that asked for notify is told at once that it is done.
-    void notifyDone(const MciCommand& command, const ui::WindowRef& callback, unsigned deviceId);
+    void notifyDone(const MciCommand& command, const ui::MessagePortRef& callback,
+                    unsigned deviceId);
     // Runs `action` (returning 0 or an error) on the device the command names, then notifies.
     template <typename Action>
-    MciError onDevice(const MciCommand& command, const ui::WindowRef& callback, Action action) {
+    MciError onDevice(const MciCommand& command, const ui::MessagePortRef& callback,
+                      Action action) {
         auto* device = find(command.device);
         if (!device)
             return MCIERR_INVALID_DEVICE_NAME;

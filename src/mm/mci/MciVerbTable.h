@@ -31,7 +31,7 @@ struct KeywordRule {
 };
 
 using Handler = MciError (MciInterpreter::*)(const MciCommand& command, std::string& returned,
-                                             const ui::WindowRef& callback);
+                                             const ui::MessagePortRef& callback);
 
 // What the interpreter does with each verb: the keywords it takes and the handler that runs it.
 struct VerbRule {

@@ -9,18 +9,18 @@ HeadlessDialogHost::HeadlessDialogHost(HeadlessWindowSystem& system, Dialog& dia
                                        const DialogTemplate& tmpl, DialogHost* owner,
                                        std::intptr_t handle)
     : m_system(system), m_dialog(dialog), m_template(tmpl), m_owner(owner), m_handle(handle),
-      m_manager(dialog, *this, tmpl, m_baseUnits) {
-    m_port = std::make_shared<MessagePort>([this](const Message& message) {
-        {
-            std::lock_guard lock(m_postedMutex);
-            m_posted.push_back(message);
-        }
-        m_postedArrived.notify_all();
-    });
+      m_manager(dialog, *this, tmpl, m_baseUnits),
+      m_loop(system.clock(), [this](const Message& message) { deliver(message); }) {
+    MainLoop::Backend backend;
+    backend.wait = [this] { waitForInput(); };
+    backend.quitting = [this] {
+        if (!m_owner && !m_inputEnded)
+            recordEnd();
+    };
+    m_loop.setBackend(std::move(backend));
 }
 
 HeadlessDialogHost::~HeadlessDialogHost() {
-    m_port->close();
     m_system.forget(this);
 }
 
@@ -39,43 +39,32 @@ void HeadlessDialogHost::show() {
     invalidate(std::nullopt, Erase::Yes);
 }
 
-int HeadlessDialogHost::runModal() {
+// The loop waits for the script's next action: everything that follows the last one is handled
+// first. A dialog over the main one is answered like a box.
+void HeadlessDialogHost::waitForInput() {
     if (m_owner) {
-        // A dialog over the main one is answered like a box.
-        if (!m_ended) {
-            int answer = m_system.answerDialog(m_template);
-            m_dialog.windowProc(commandMessage(answer, BN_CLICKED));
-            processPending();
-        }
-        return m_result;
-    }
-    while (!m_ended) {
+        m_dialog.windowProc(commandMessage(m_system.answerDialog(m_template), BN_CLICKED));
         processPending();
-        if (m_ended)
-            break;
-        auto* input = m_system.input();
-        if (!input || !input->next(*this)) {
-            m_system.log().add("input ended");
-            m_ended = true;
-            m_result = -1;
-        }
-    }
-    return m_result;
-}
-
-void HeadlessDialogHost::endModal(int result) {
-    if (m_ended)
+        // Its answer that did not end it (a value it refused) leaves it as it was.
+        m_loop.quit(m_loop.result());
         return;
-    m_ended = true;
-    m_result = result;
-    if (!m_owner)
-        recordEnd();
+    }
+    processPending();
+    if (m_loop.hasQuit())
+        return;
+    auto* input = m_system.input();
+    if (!input || !input->next(*this)) {
+        m_system.log().add("input ended");
+        m_inputEnded = true;
+        m_loop.quit(-1);
+    }
 }
 
 void HeadlessDialogHost::recordEnd() {
-    std::string word = m_result == IDOK       ? "IDOK"
-                       : m_result == IDCANCEL ? "IDCANCEL"
-                                              : std::to_string(m_result);
+    int result = m_loop.result();
+    std::string word = result == IDOK       ? "IDOK"
+                       : result == IDCANCEL ? "IDCANCEL"
+                                            : std::to_string(result);
     m_system.log().add("ended " + word);
 }
 
@@ -151,21 +140,6 @@ void HeadlessDialogHost::setListBoxSelection(int controlId, int index) {
     state.selection = index >= 0 && index < static_cast<int>(state.lines.size()) ? index : -1;
 }
 
-void HeadlessDialogHost::startTimer(unsigned timerId, int periodMs) {
-    m_timers[timerId] = {periodMs, m_system.now() + std::chrono::milliseconds(periodMs)};
-}
-
-void HeadlessDialogHost::killTimer(unsigned timerId) {
-    m_timers.erase(timerId);
-}
-
-std::optional<int> HeadlessDialogHost::timerPeriod(unsigned timerId) const {
-    auto found = m_timers.find(timerId);
-    if (found == m_timers.end())
-        return std::nullopt;
-    return found->second.periodMs;
-}
-
 void HeadlessDialogHost::invalidate(std::optional<Rect> area, Erase) {
     m_dialogNeedsPaint = true;
     for (int id : m_manager.controlsUnder(area))
@@ -198,19 +172,9 @@ void HeadlessDialogHost::deliver(const Message& message) {
 }
 
 void HeadlessDialogHost::processPending() {
-    while (!m_ended) {
-        std::optional<Message> posted;
-        {
-            std::lock_guard lock(m_postedMutex);
-            if (!m_posted.empty()) {
-                posted = m_posted.front();
-                m_posted.pop_front();
-            }
-        }
-        if (posted) {
-            deliver(*posted);
+    while (!m_loop.hasQuit()) {
+        if (m_loop.deliverPosted())
             continue;
-        }
         if (m_dialogNeedsPaint) {
             m_dialogNeedsPaint = false;
             ++m_paintCount;
@@ -227,11 +191,6 @@ void HeadlessDialogHost::processPending() {
             }
         }
     }
-}
-
-bool HeadlessDialogHost::waitForPosted(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(m_postedMutex);
-    return m_postedArrived.wait_for(lock, timeout, [this] { return !m_posted.empty(); });
 }
 
 bool HeadlessDialogHost::ignoredWhenDisabled(const char* action, int controlId) {
@@ -348,29 +307,14 @@ void HeadlessDialogHost::paintAll() {
 }
 
 bool HeadlessDialogHost::tick(unsigned timerId) {
-    auto found = m_timers.find(timerId);
-    if (found == m_timers.end())
+    if (!m_loop.fireWhenDue(timerId, m_system.clock()))
         return false;
-    if (found->second.due > m_system.now())
-        m_system.setNow(found->second.due);
-    found->second.due += std::chrono::milliseconds(found->second.periodMs);
-    deliver({WM_TIMER, timerId, 0});
     processPending();
     return true;
 }
 
 void HeadlessDialogHost::advanceClock(std::chrono::milliseconds duration) {
-    auto target = m_system.now() + duration;
-    while (!m_ended) {
-        const std::pair<const unsigned, Timer>* earliest = nullptr;
-        for (const auto& entry : m_timers)
-            if (!earliest || entry.second.due < earliest->second.due)
-                earliest = &entry;
-        if (!earliest || earliest->second.due > target)
-            break;
-        tick(earliest->first);
-    }
-    m_system.setNow(target);
+    m_loop.letTimePass(m_system.clock(), duration, [this] { processPending(); });
 }
 
 void HeadlessDialogHost::minimize(Size client) {

@@ -9,10 +9,6 @@
 #include "ui/headless/HeadlessWindowSystem.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -47,9 +43,7 @@ public:
     // DialogHost
     void createControls() override;
     void show() override;
-    int runModal() override;
-    void endModal(int result) override;
-    WindowRef port() override { return m_port; }
+    MainLoop& loop() override { return m_loop; }
     void setText(int controlId, std::string_view bytes) override;
     std::string text(int controlId) const override;
     void setEnabled(int controlId, bool enabled) override;
@@ -63,8 +57,6 @@ public:
     void listBoxReset(int controlId) override;
     int listBoxSelection(int controlId) const override;
     void setListBoxSelection(int controlId, int index) override;
-    void startTimer(unsigned timerId, int periodMs) override;
-    void killTimer(unsigned timerId) override;
     void invalidate(std::optional<Rect> area, Erase erase) override;
     void drawText(Point at, std::string_view bytes) override;
     void setIcon(IconRole role) override { m_iconsSet.push_back(role); }
@@ -111,16 +103,14 @@ public:
 
     // Handles posted messages, then repaints, until nothing is left or the dialog has ended.
     void processPending();
-    // Waits up to timeout (real time) for a message posted from another thread.
-    bool waitForPosted(std::chrono::milliseconds timeout);
 
     // What the user sees.
     const HeadlessControl& control(int controlId) const;
     const DialogTemplate& dialogTemplate() const { return m_template; }
-    std::optional<int> timerPeriod(unsigned timerId) const;
+    std::optional<int> timerPeriod(unsigned timerId) const { return m_loop.timerPeriod(timerId); }
     int focus() const { return m_focus; }
-    bool hasEnded() const { return m_ended; }
-    int result() const { return m_result; }
+    bool hasEnded() const { return m_loop.hasQuit(); }
+    int result() const { return m_loop.result(); }
     const std::vector<DrawnText>& drawnTexts() const { return m_drawn; }
     const std::vector<IconRole>& iconsSet() const { return m_iconsSet; }
     std::optional<Point> iconDrawnAt() const { return m_iconDrawnAt; }
@@ -137,11 +127,7 @@ private:
     void deliver(const Message& message);
     void schedulePaint(int controlId);
     void recordEnd();
-
-    struct Timer {
-        int periodMs;
-        std::chrono::milliseconds due;
-    };
+    void waitForInput();
 
     HeadlessWindowSystem& m_system;
     Dialog& m_dialog;
@@ -150,23 +136,17 @@ private:
     std::intptr_t m_handle;
     BaseUnits m_baseUnits;
     DialogManager m_manager;
-    WindowRef m_port;
+    MainLoop m_loop;
+    bool m_inputEnded = false;
 
     ControlTable<HeadlessControl> m_controls;
-    std::map<unsigned, Timer> m_timers;
     int m_focus = 0;
-    bool m_ended = false;
-    int m_result = 0;
     bool m_iconic = false;
     Size m_iconicClient;
 
     bool m_dialogNeedsPaint = false;
     std::set<int> m_trackbarsNeedingPaint;
     int m_paintCount = 0;
-
-    std::mutex m_postedMutex;
-    std::condition_variable m_postedArrived;
-    std::deque<Message> m_posted;
 
     std::vector<DrawnText> m_drawn;
     std::vector<IconRole> m_iconsSet;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "transcript/EventLog.h"
+#include "ui/MainLoop.h"
 #include "ui/WindowSystem.h"
 
 #include <chrono>
@@ -59,8 +60,9 @@ public:
         std::vector<FileDialogRequest>().swap(m_fileDialogs);
     }
 
-    std::chrono::milliseconds now() const { return m_now; }
-    void setNow(std::chrono::milliseconds now) { m_now = now; }
+    // The clock the windows' timers run on: it moves only when the script lets time pass.
+    ScriptClock& clock() { return m_clock; }
+    std::chrono::milliseconds now() const { return m_clock.now(); }
 
     // The top-level dialog's host while it exists.
     HeadlessDialogHost* mainHost() const { return m_mainHost; }
@@ -73,7 +75,7 @@ private:
     std::deque<std::optional<std::string>> m_fileAnswers;
     std::vector<MessageBoxRecord> m_boxes;
     std::vector<FileDialogRequest> m_fileDialogs;
-    std::chrono::milliseconds m_now{0};
+    ScriptClock m_clock;
     HeadlessDialogHost* m_mainHost = nullptr;
     std::intptr_t m_nextHandle = 0x30286;
 };

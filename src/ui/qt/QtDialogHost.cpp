@@ -119,7 +119,8 @@ QtDialogHost::QtDialogHost(QtWindowSystem& system, Dialog& dialog, const DialogT
       m_window(std::make_unique<DialogWindow>(owner ? &owner->window() : nullptr,
                                               static_cast<DialogWindowEvents&>(*this))),
       m_font(dialogFont(tmpl)), m_baseUnits(measureBaseUnits(m_font)),
-      m_manager(dialog, *this, tmpl, m_baseUnits) {
+      m_manager(dialog, *this, tmpl, m_baseUnits),
+      m_loop(system.clock(), [this](const Message& message) { deliver(message); }) {
     m_window->setFont(m_font);
     m_window->setWindowTitle(shownText(tmpl.caption));
     Size size = dialogSize(tmpl, m_baseUnits);
@@ -137,19 +138,32 @@ QtDialogHost::QtDialogHost(QtWindowSystem& system, Dialog& dialog, const DialogT
     }
     m_keyboardMenu = new KeyboardMenuOpensWindowMenu(*m_window);
 
-    // Another thread posts through the port; the message is handled on the window's thread. Once
-    // the window is gone the queued call is dropped with it, and the port is closed before that.
-    // (A dialog that has ended hears none of them: the dialog itself sees to that.)
+    MainLoop::Backend backend;
+    // Another thread posts through the port; the message is handled on the window's thread, one
+    // queued call for each, in the order posted. Once the window is gone the queued calls are
+    // dropped with it, and the port is closed before that. (A dialog that has ended hears none of
+    // them: the dialog itself sees to that.)
     DialogWindow* window = m_window.get();
-    m_port = std::make_shared<MessagePort>([this, window](const Message& message) {
+    backend.posted = [this, window] {
         QMetaObject::invokeMethod(
-            window, [this, message] { deliver(message); }, Qt::QueuedConnection);
-    });
+            window, [this] { m_loop.deliverPosted(); }, Qt::QueuedConnection);
+    };
+    // On a script's clock only the script fires the timers.
+    if (!system.scriptClock()) {
+        m_timer = new QTimer(m_window.get());
+        m_timer->setSingleShot(true);
+        m_timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(m_timer, &QTimer::timeout, m_window.get(), [this] { timerDue(); });
+        backend.timersChanged = [this] { scheduleTimer(); };
+    }
+    backend.starting = [this] { runStarts(); };
+    backend.wait = [this] { waitInQtLoop(); };
+    backend.quitting = [this] { runQuits(); };
+    m_loop.setBackend(std::move(backend));
 }
 
 QtDialogHost::~QtDialogHost() {
-    m_port->close();
-    m_timers.clear();
+    m_loop.port()->close();
     m_window.reset();
     m_system.forget(this);
 }
@@ -247,33 +261,32 @@ void QtDialogHost::show() {
     m_window->show();
 }
 
-int QtDialogHost::runModal() {
-    if (m_owner && m_system.quitting())
-        endModal(IDCANCEL); // the program is ending: no dialog above the top-level one opens
-    if (m_ended)
-        return m_result;
-    QEventLoop loop;
-    m_loop = &loop;
+void QtDialogHost::runStarts() {
+    if (m_owner && m_system.quitting()) {
+        m_loop.quit(IDCANCEL); // the program is ending: no dialog above the top-level one opens
+        return;
+    }
     if (m_owner && m_system.modalObserver().dialog)
         QTimer::singleShot(0, m_window.get(), [this] { m_system.modalObserver().dialog(*this); });
     if (!m_owner)
         if (auto file = m_system.takeStartFile())
             openArgument(*file);
-    loop.exec(QEventLoop::DialogExec);
-    m_loop = nullptr;
-    m_window->hide();
-    return m_result;
 }
 
-void QtDialogHost::endModal(int result) {
-    if (m_ended)
-        return;
-    m_ended = true;
-    m_result = result;
+void QtDialogHost::waitInQtLoop() {
+    QEventLoop loop;
+    m_qtLoop = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    m_qtLoop = nullptr;
+    if (m_loop.hasQuit())
+        m_window->hide();
+}
+
+void QtDialogHost::runQuits() {
     if (const auto& traced = m_system.tracer().ended; traced && !m_owner)
-        traced(result);
-    if (m_loop)
-        m_loop->exit();
+        traced(m_loop.result());
+    if (m_qtLoop)
+        m_qtLoop->exit();
 }
 
 void QtDialogHost::setText(int controlId, std::string_view bytes) {
@@ -364,33 +377,24 @@ void QtDialogHost::setListBoxSelection(int controlId, int index) {
     list->scrollToItem(list->item(index));
 }
 
-void QtDialogHost::startTimer(unsigned timerId, int periodMs) {
-    if (const auto& traced = m_system.tracer().timer) {
-        traced(timerId, periodMs);
+void QtDialogHost::scheduleTimer() {
+    auto next = m_loop.nextDue();
+    if (!next) {
+        m_timer->stop();
         return;
     }
-    auto& timer = m_timers[timerId];
-    if (!timer) {
-        timer = std::make_unique<QTimer>();
-        timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(timer.get(), &QTimer::timeout, m_window.get(), [this, timerId] {
-            deliver({WM_TIMER, timerId, 0});
-        });
-    }
-    timer->start(periodMs); // a running timer starts its period again
+    auto wait = std::max(next->at - m_loop.clock().now(), std::chrono::milliseconds(0));
+    m_timer->start(wait);
 }
 
-void QtDialogHost::killTimer(unsigned timerId) {
-    if (const auto& traced = m_system.tracer().timer) {
-        traced(timerId, std::nullopt);
-        return;
-    }
-    m_timers.erase(timerId);
-}
-
-void QtDialogHost::fireTimer(unsigned timerId) {
-    if (!m_ended)
-        deliver({WM_TIMER, timerId, 0});
+// One timer at a time, each firing a turn of Qt's loop of its own, so that what is queued
+// meanwhile (posted messages, paints, input) is handled between them as it comes.
+void QtDialogHost::timerDue() {
+    auto next = m_loop.nextDue();
+    if (next && next->at <= m_loop.clock().now())
+        m_loop.fire(next->timerId); // which schedules the next one
+    else
+        scheduleTimer();
 }
 
 void QtDialogHost::invalidate(std::optional<Rect> area, Erase) {
@@ -538,7 +542,7 @@ void QtDialogHost::openArgument(const std::string& path) {
 
 bool QtDialogHost::offerList(const std::string& path) {
     // A box or another dialog over the window: its buttons cannot be pressed now.
-    if (m_ended || QApplication::activeModalWidget() ||
+    if (m_loop.hasQuit() || QApplication::activeModalWidget() ||
         !m_manager.acceptsFile(path, DialogManager::GivenBy::CommandLine))
         return false;
     openArgument(path);

@@ -10,7 +10,6 @@
 #include <QFont>
 #include <QPointer>
 #include <QString>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -44,9 +43,7 @@ public:
     // DialogHost
     void createControls() override;
     void show() override;
-    int runModal() override;
-    void endModal(int result) override;
-    WindowRef port() override { return m_port; }
+    MainLoop& loop() override { return m_loop; }
     void setText(int controlId, std::string_view bytes) override;
     std::string text(int controlId) const override;
     void setEnabled(int controlId, bool enabled) override;
@@ -60,8 +57,6 @@ public:
     void listBoxReset(int controlId) override;
     int listBoxSelection(int controlId) const override;
     void setListBoxSelection(int controlId, int index) override;
-    void startTimer(unsigned timerId, int periodMs) override;
-    void killTimer(unsigned timerId) override;
     void invalidate(std::optional<Rect> area, Erase erase) override;
     void drawText(Point at, std::string_view bytes) override;
     void setIcon(IconRole role) override;
@@ -86,8 +81,6 @@ public:
     }
     // An entry of the window menu chosen, by its command id.
     void chooseFromWindowMenu(unsigned commandId) { windowMenuChosen(commandId); }
-    // A timer run by the window system's tracer falls due (see QtWindowSystem::Tracer).
-    void fireTimer(unsigned timerId);
     // A list handed over while the program runs (by another start of it): taken like the one the
     // program was started with, but only while the open button is enabled now; false otherwise.
     bool offerList(const std::string& path);
@@ -99,7 +92,7 @@ public:
     std::optional<int> focusedControl() const;
     const DialogTemplate& dialogTemplate() const { return m_template; }
     BaseUnits baseUnits() const { return m_baseUnits; }
-    bool hasEnded() const { return m_ended; }
+    bool hasEnded() const { return m_loop.hasQuit(); }
 
 private:
     // DialogWindowEvents
@@ -113,6 +106,11 @@ private:
     void fileDropped(const std::string& path) override;
 
     void deliver(const Message& message);
+    void runStarts();
+    void waitInQtLoop();
+    void runQuits();
+    void scheduleTimer();
+    void timerDue();
     std::optional<std::string> showFileDialog(const FileDialogRequest& request);
     QWidget* buildControl(const ControlTemplate& control);
     void addSystemEntries();
@@ -128,12 +126,11 @@ private:
     QFont m_font;
     BaseUnits m_baseUnits;
     DialogManager m_manager;
-    WindowRef m_port;
     ControlTable<QtControl> m_controls;
-    std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
-    QEventLoop* m_loop = nullptr;
-    bool m_ended = false;
-    int m_result = 0;
+    MainLoop m_loop;
+    // On the real clock: armed for the timer that falls due first. Owned by the window.
+    QTimer* m_timer = nullptr;
+    QEventLoop* m_qtLoop = nullptr; // while the run waits
 };
 
 } // namespace ui::qt

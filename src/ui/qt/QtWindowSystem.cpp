@@ -64,7 +64,7 @@ void QtWindowSystem::endModalWindowsForQuit() {
             modal->reject();
     for (QtDialogHost* host : m_hosts)
         if (host != m_mainHost)
-            host->endModal(IDCANCEL);
+            host->loop().quit(IDCANCEL);
 }
 
 } // namespace ui::qt

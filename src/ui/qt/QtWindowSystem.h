@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/MainLoop.h"
 #include "ui/WindowSystem.h"
 
 #include <QIcon>
@@ -49,18 +50,24 @@ public:
 
     // What a script acting on the windows hears of them (the scripted driver writes its account
     // from it): the request behind each box and file dialog before it shows, the texts the
-    // program draws, and the end of the top-level dialog. With `timer` set the windows' timers do
-    // not run on the real clock: it is told of every start (the period) and stop (none), and the
-    // script fires them (QtDialogHost::fireTimer). Unset, nothing is told.
+    // program draws, and the end of the top-level dialog. Unset, nothing is told.
     struct Tracer {
         std::function<void(const MessageBoxRequest&)> messageBox;
         std::function<void(const FileDialogRequest&)> fileDialog;
         std::function<void(Point at, std::string_view bytes)> drawn;
         std::function<void(int result)> ended;
-        std::function<void(unsigned timerId, std::optional<int> periodMs)> timer;
     };
     void setTracer(Tracer tracer) { m_tracer = std::move(tracer); }
     const Tracer& tracer() const { return m_tracer; }
+
+    // With a script's clock, the timers of the windows made from now on fall due on it, and only
+    // the script fires them (MainLoop::fireWhenDue, MainLoop::letTimePass); without one they run
+    // on the real clock. The clock must outlive those windows.
+    void setScriptClock(ScriptClock* clock) { m_scriptClock = clock; }
+    ScriptClock* scriptClock() const { return m_scriptClock; }
+    const LoopClock& clock() const {
+        return m_scriptClock ? static_cast<const LoopClock&>(*m_scriptClock) : m_realClock;
+    }
 
     // A file named on the command line: once the top-level dialog runs, it is posted to it as
     // if chosen with its open button (see QtDialogHost::openArgument).
@@ -81,6 +88,8 @@ private:
     QIcon m_icon;
     ModalObserver m_observer;
     Tracer m_tracer;
+    SteadyClock m_realClock;
+    ScriptClock* m_scriptClock = nullptr;
     QtDialogHost* m_mainHost = nullptr;
     std::vector<QtDialogHost*> m_hosts; // every dialog's, the top-level one first
     bool m_quitting = false;

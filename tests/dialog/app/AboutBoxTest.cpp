@@ -43,7 +43,7 @@ TEST(SystemMenu, TheAboutBoxChangesNothingInThePlayer) {
     harness.runPlayer({[&](Host& host, CPlayerDialog& dialog) {
         dialog.m_nElapsedSec = 7;
         host.setText(res::IDC_STATUS, "kept");
-        host.startTimer(1, 950);
+        host.loop().startTimer(1, 950);
         host.sysCommand(16);
         EXPECT_FALSE(host.hasEnded());
         EXPECT_EQ(dialog.m_nElapsedSec, 7);

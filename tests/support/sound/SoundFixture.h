@@ -20,7 +20,7 @@ namespace testing_support {
 class PostedMessages {
 public:
     PostedMessages();
-    const ui::WindowRef& window() const { return m_window; }
+    const ui::MessagePortRef& window() const { return m_window; }
     std::vector<ui::Message> take();
     // For posts from a sink's own thread: what arrives within the deadline (empty when nothing).
     std::vector<ui::Message> waitFor(std::chrono::milliseconds deadline);
@@ -28,7 +28,7 @@ public:
 private:
     std::mutex m_mutex;
     std::deque<ui::Message> m_messages;
-    ui::WindowRef m_window;
+    ui::MessagePortRef m_window;
 };
 
 // The real MCI service on a fast sink that keeps what it renders, with media made in a

@@ -8,6 +8,8 @@ ProbeDialog::ProbeDialog(const ui::DialogTemplate& tmpl, std::optional<int> inte
 
 bool ProbeDialog::dispatchToMap(const ui::Message& message, ui::LResult&) {
     heard.push_back(message);
+    if (onHeard)
+        onHeard(*this, message);
     return false;
 }
 

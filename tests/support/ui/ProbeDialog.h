@@ -4,6 +4,7 @@
 #include "ui/Dialog.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,8 @@ public:
 
     std::vector<ui::Message> heard;
     std::int32_t number = 5;
+    // What the dialog does on a message, inside its handler, once it has written it down.
+    std::function<void(ProbeDialog&, const ui::Message&)> onHeard;
 
 protected:
     bool dispatchToMap(const ui::Message& message, ui::LResult& result) override;

@@ -207,7 +207,7 @@ Action releasedThere(int position) {
     };
 }
 
-WindowRef g_keptPort; // the port of a window that is gone, for the cases that post to it
+MessagePortRef g_keptPort; // the port of a window that is gone, for the cases that post to it
 
 std::vector<std::string> describeAll(const std::vector<Message>& heard) {
     std::vector<std::string> described;
@@ -254,6 +254,26 @@ Case endedBy(const char* name, Action end, int command) {
 Action pressKey(DialogKey key) {
     return [key](BackendDriver& driver, ProbeDialog&) { driver.key(key, kEdit); };
 }
+
+// The timers the dialog heard, in order, are these.
+Action ticksAre(std::vector<WParam> expected) {
+    return [expected](BackendDriver&, ProbeDialog& dialog) {
+        std::vector<WParam> ticks;
+        for (const auto& message : dialog.heard)
+            if (message.id == WM_TIMER)
+                ticks.push_back(message.wParam);
+        EXPECT_EQ(ticks, expected);
+    };
+}
+
+void stopEachTimerInItsHandler(ProbeDialog& dialog, const Message& message) {
+    if (message.id == WM_TIMER)
+        dialog.killTimer(static_cast<unsigned>(message.wParam));
+}
+
+// Time enough for a timer of a few milliseconds to fall due on a busy machine; on the script's
+// clock it passes at once.
+constexpr std::chrono::milliseconds kAWhile{200};
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> table{
@@ -437,6 +457,74 @@ const std::vector<Case>& cases() {
              poster.join();
              g_keptPort.reset();
          }},
+
+        // The window's loop: timers fall due in the order of their times, and their handlers may
+        // stop them, start them again or end the dialog; a handler's post waits until it is done.
+        {"ATimerStoppedInItsOwnHandlerFiresOnce", &kPlain, nothing,
+         [](BackendDriver& driver, ProbeDialog& dialog) {
+             dialog.onHeard = stopEachTimerInItsHandler;
+             dialog.startTimer(1, 5);
+             driver.letTimePass(kAWhile);
+         },
+         nullptr, -1, ticksAre({1})},
+        {"ATimerStartedAgainInItsOwnHandlerRunsOnTheNewPeriod", &kPlain, nothing,
+         [](BackendDriver& driver, ProbeDialog& dialog) {
+             dialog.onHeard = [](ProbeDialog& self, const Message& message) {
+                 if (message.id == WM_TIMER)
+                     self.startTimer(1, 60000);
+             };
+             dialog.startTimer(1, 5);
+             driver.letTimePass(kAWhile);
+         },
+         nullptr, -1, ticksAre({1})},
+        {"TimersFallDueInTheOrderOfTheirTimes", &kPlain, nothing,
+         [](BackendDriver& driver, ProbeDialog& dialog) {
+             dialog.onHeard = stopEachTimerInItsHandler;
+             dialog.startTimer(1, 60);
+             dialog.startTimer(2, 5);
+             driver.letTimePass(kAWhile);
+         },
+         nullptr, -1, ticksAre({2, 1})},
+        {"ATimerStoppedBeforeItIsDueNeverFires", &kPlain, nothing,
+         [](BackendDriver& driver, ProbeDialog& dialog) {
+             dialog.startTimer(1, 5);
+             dialog.startTimer(2, 5);
+             dialog.killTimer(1);
+             dialog.onHeard = stopEachTimerInItsHandler;
+             driver.letTimePass(kAWhile);
+         },
+         nullptr, -1, ticksAre({2})},
+        {"ATimerHandlerThatEndsTheDialogHasTheLastWord", &kPlain, nothing,
+         [](BackendDriver& driver, ProbeDialog& dialog) {
+             dialog.onHeard = [](ProbeDialog& self, const Message& message) {
+                 if (message.id == WM_TIMER)
+                     self.endDialog(IDOK);
+             };
+             dialog.startTimer(1, 5);
+             driver.letTimePass(kAWhile);
+             driver.post(mciNotify(1));
+         },
+         exactly({}), IDOK, ticksAre({1})},
+        {"PostedFromAHandlerArrivesOnceTheHandlerIsDone", &kPlain, nothing,
+         [](BackendDriver& driver, ProbeDialog& dialog) {
+             dialog.onHeard = [](ProbeDialog& self, const Message& message) {
+                 if (message != clicked(kGo))
+                     return;
+                 self.postMessage(mciNotify(3));
+                 self.heard.push_back(mciNotify(4)); // what the handler does after posting
+             };
+             driver.click(middleOf(kGo, driver.baseUnits()));
+         },
+         exactly({clicked(kGo), mciNotify(4), mciNotify(3)}), -1},
+        {"PostedFromAnotherThreadArriveInTheOrderPosted", &kPlain, nothing,
+         [](BackendDriver& driver, ProbeDialog&) {
+             std::thread poster([&driver] {
+                 for (WParam code : {5, 3, 4, 1, 2})
+                     driver.post(mciNotify(code));
+             });
+             poster.join();
+         },
+         exactly({mciNotify(5), mciNotify(3), mciNotify(4), mciNotify(1), mciNotify(2)}), -1},
 
         // However the dialog ends, it hears nothing more.
         endedBy(

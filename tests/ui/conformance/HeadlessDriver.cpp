@@ -22,7 +22,7 @@ public:
     void drag(int trackbarId, int position) override { host().drag(trackbarId, position); }
     void release(int trackbarId) override { host().release(trackbarId); }
     void closeBox() override { host().clickCloseBox(); }
-    void post(const ui::Message& message) override { host().port()->post(message); }
+    void post(const ui::Message& message) override { host().loop().port()->post(message); }
     void letTimePass(std::chrono::milliseconds duration) override { host().advanceClock(duration); }
     void settle() override {
         // Once the window is gone nothing is left to handle.

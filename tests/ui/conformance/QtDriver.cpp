@@ -58,7 +58,7 @@ public:
 
     void closeBox() override { host().window().close(); }
 
-    void post(const ui::Message& message) override { host().port()->post(message); }
+    void post(const ui::Message& message) override { host().loop().port()->post(message); }
 
     void letTimePass(std::chrono::milliseconds duration) override {
         QTest::qWait(static_cast<int>(duration.count()));

@@ -106,10 +106,10 @@ TEST_F(HeadlessBackend, PostedMessagesRunBeforePaintsAndFromOtherThreads) {
     run({[&](HeadlessDialogHost& host) {
         dialog.heard.clear();
         host.setTrackbarPosition(20, 33, Redraw::Yes);
-        auto port = host.port();
+        auto port = host.loop().port();
         std::thread poster([port] { port->post({mm::MM_MCINOTIFY, 1, 7}); });
         poster.join();
-        ASSERT_TRUE(host.waitForPosted(std::chrono::seconds(5)));
+        ASSERT_TRUE(host.loop().waitForPosted(std::chrono::seconds(5)));
         host.processPending();
         EXPECT_EQ(seen(dialog), (std::vector<std::string>{"mci 1", "notify 20 -12"}));
     }});
@@ -118,18 +118,18 @@ TEST_F(HeadlessBackend, PostedMessagesRunBeforePaintsAndFromOtherThreads) {
 TEST_F(HeadlessBackend, TimersFireOnTheVirtualClockAndRestartOnStart) {
     run({[&](HeadlessDialogHost& host) {
         dialog.heard.clear();
-        host.startTimer(1, 950);
+        host.loop().startTimer(1, 950);
         host.advanceClock(std::chrono::milliseconds(949));
         EXPECT_TRUE(seen(dialog).empty());
         host.advanceClock(std::chrono::milliseconds(1));
         EXPECT_EQ(seen(dialog), std::vector<std::string>{"timer 1"});
         host.advanceClock(std::chrono::milliseconds(900));
-        host.startTimer(1, 950); // restarts the period
+        host.loop().startTimer(1, 950); // restarts the period
         host.advanceClock(std::chrono::milliseconds(900));
         EXPECT_EQ(seen(dialog).size(), 1u);
         host.advanceClock(std::chrono::milliseconds(50));
         EXPECT_EQ(seen(dialog).size(), 2u);
-        host.killTimer(1);
+        host.loop().killTimer(1);
         EXPECT_FALSE(host.tick(1));
         host.advanceClock(std::chrono::seconds(10));
         EXPECT_EQ(seen(dialog).size(), 2u);

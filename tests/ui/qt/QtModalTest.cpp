@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "mm/MultimediaNumbers.h"
 #include "support/ScopedProcessState.h"
 #include "support/qt/QtHarness.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 
 using namespace qt_testing;
 
@@ -35,6 +38,39 @@ TEST(QtModal, BoxesCarryTheirOwnCaptionOrTheApplicationsName) {
     EXPECT_EQ(harness.boxes[2].text, "テスト");
     EXPECT_EQ(harness.boxes[2].icon, QMessageBox::Warning);
     EXPECT_EQ(answers, (std::vector<int>{ui::IDOK, ui::IDYES, ui::IDNO}));
+}
+
+// A box runs a loop of its own inside the dialog's handler; the dialog under it goes on hearing
+// its timers and what another thread posts (the sound's completions) while the box is up.
+TEST(QtModal, TimersAndPostsReachTheDialogUnderAnOpenBox) {
+    QtHarness harness;
+    bool tickedUnderTheBox = false;
+    bool postArrivedUnderTheBox = false;
+    ui::qt::QtWindowSystem::ModalObserver observer;
+    observer.messageBox = [&](QMessageBox& box) {
+        std::size_t ticks = harness.count({ui::WM_TIMER, 7, 0});
+        tickedUnderTheBox = waitUntil([&] {
+            return harness.count({ui::WM_TIMER, 7, 0}) >= ticks + 2;
+        });
+        auto port = harness.windows().mainHost()->loop().port();
+        std::thread poster([port] { port->post({mm::MM_MCINOTIFY, 1, 42}); });
+        poster.join();
+        postArrivedUnderTheBox = waitUntil([&] {
+            return harness.count({mm::MM_MCINOTIFY, 1, 42}) == 1;
+        });
+        box.button(QMessageBox::Ok)->click();
+    };
+    harness.windows().setModalObserver(std::move(observer));
+    int answer = 0;
+    harness.runPlayer({[&](QtHarness::Host&, ObservedPlayer& dialog) {
+        dialog.startTimer(7, 5);
+        answer = dialog.messageBox("待機中");
+        dialog.killTimer(7);
+    }});
+    EXPECT_FALSE(harness.timedOut);
+    EXPECT_TRUE(tickedUnderTheBox);
+    EXPECT_TRUE(postArrivedUnderTheBox);
+    EXPECT_EQ(answer, ui::IDOK);
 }
 
 // The boxes' and the open dialog's buttons speak Japanese as the rest of the window does, under

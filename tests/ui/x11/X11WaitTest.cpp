@@ -35,7 +35,7 @@ struct MeanwhileOutside {
     unsigned long windowId = 0;
     QRect frame;        // the window on the screen
     QPoint slashButton; // the centre of "/" in the window
-    ui::WindowRef port;
+    ui::MessagePortRef port;
 
     bool covered = false;
     QImage during;
@@ -104,7 +104,7 @@ TEST(X11Wait, TheWindowKeepsItsPictureAndHandlesNothingUntilTheEditorEnds) {
              outside.windowId = host.window().winId();
              outside.frame = QRect(host.window().mapToGlobal(QPoint(0, 0)), host.window().size());
              outside.slashButton = centerOf(*host.controlWidget(res::IDC_SLASH));
-             outside.port = host.port();
+             outside.port = host.loop().port();
              before =
                  x11_testing::screenshot(outside.windowId, (folder.path() / "before.png").string());
              std::thread meanwhile([&] { outside.run(); });
