@@ -6,7 +6,7 @@ SORVANTI_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Debian 12 packages the build, the tests and the program need.
 SORVANTI_PACKAGES=(
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ pkg-config ccache mold
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libsdl2-dev libsndfile1-dev libmpg123-dev libmp3lame-dev libtwolame-dev libfluidsynth-dev libsamplerate0-dev
   timgm6mb-soundfont libasound2-dev fonts-ipafont-gothic
@@ -67,8 +67,12 @@ sorvanti_build() {
 }
 
 # The sanitizer builds are for finding faults, not for a debugger: line tables and inlined frames
-# (-g1) give their reports every file and line, at a fifth less compile time than full -g.
-SORVANTI_SANITIZER_FLAGS=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DSORVANTI_BENCH=OFF)
+# (-g1) give their reports every file and line, at a fifth less compile time than full -g. The
+# tests' own code compiles at -O1 there (the program's code stays at -O2): the sanitizers check
+# every line of it either way, and instrumented test bodies at -O2 cost about half again as much
+# to build. The test programs share one precompiled GoogleTest (cmake/BuildSpeed.cmake).
+SORVANTI_SANITIZER_FLAGS=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DSORVANTI_BENCH=OFF
+  -DSORVANTI_TEST_OPTIMIZATION=-O1 -DSORVANTI_TEST_PRECOMPILED_HEADERS=ON)
 
 # sorvanti_package BUILD_DIR OUT_DIR: makes the Debian package from the install rules of the build
 # in BUILD_DIR and copies it to OUT_DIR; prints the package's path.
