@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mm/decode/Layer3Reservoir.h"
 
+#include "mm/decode/Layer3FrameHeader.h"
 #include "os/RegularFile.h"
 
 #include <algorithm>
@@ -24,34 +25,15 @@ struct Frame {
 
 // The frame starting at `bytes` (at least 8 of them), when it is a Layer III frame.
 std::optional<Frame> parseFrame(const unsigned char* bytes) {
-    const std::uint32_t word = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-                               (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
-    const unsigned version = (word >> 19) & 3; // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
-    const unsigned layer = (word >> 17) & 3;   // 1: Layer III
-    const unsigned bitrateIndex = (word >> 12) & 15;
-    const unsigned rateIndex = (word >> 10) & 3;
-    if ((word >> 21) != 0x7FF || version == 1 || layer != 1 || bitrateIndex == 0 ||
-        bitrateIndex == 15 || rateIndex == 3)
+    const auto header = parseLayer3FrameHeader(bytes);
+    if (!header)
         return std::nullopt;
-    constexpr std::array<int, 15> kMpeg1Rates{0,   32,  40,  48,  56,  64,  80, 96,
-                                              112, 128, 160, 192, 224, 256, 320};
-    constexpr std::array<int, 15> kMpeg2Rates{0,  8,  16, 24,  32,  40,  48, 56,
-                                              64, 80, 96, 112, 128, 144, 160};
-    constexpr std::array<int, 3> kSampleRates{44100, 48000, 32000};
-    const bool mpeg1 = version == 3;
-    const int kilobits = (mpeg1 ? kMpeg1Rates : kMpeg2Rates)[bitrateIndex];
-    const int rate = kSampleRates[rateIndex] / (mpeg1 ? 1 : version == 2 ? 2 : 4);
-    const int padding = static_cast<int>((word >> 9) & 1);
-    const bool mono = ((word >> 6) & 3) == 3;
-    const int checksum = ((word >> 16) & 1) == 0 ? 2 : 0;
-    const int sideInfo = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
-
     Frame frame;
-    frame.mpeg1 = mpeg1;
-    frame.bytes = (mpeg1 ? 144000 : 72000) * kilobits / rate + padding;
-    frame.data = frame.bytes - 4 - checksum - sideInfo;
-    const unsigned char* side = bytes + 4 + checksum;
-    frame.reservoir = mpeg1 ? (side[0] << 1) | (side[1] >> 7) : side[0];
+    frame.mpeg1 = header->mpeg1;
+    frame.bytes = header->bytes();
+    frame.data = frame.bytes - header->sideInfoEnd();
+    const unsigned char* side = bytes + 4 + (header->checksum ? 2 : 0);
+    frame.reservoir = frame.mpeg1 ? (side[0] << 1) | (side[1] >> 7) : side[0];
     if (frame.data < 0)
         return std::nullopt;
     return frame;

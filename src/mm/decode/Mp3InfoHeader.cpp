@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mm/decode/Mp3InfoHeader.h"
 
+#include "mm/decode/Layer3FrameHeader.h"
 #include "os/RegularFile.h"
 
 #include <array>
@@ -9,11 +10,6 @@
 
 namespace mm::decode {
 namespace {
-
-std::uint32_t bigEndian(const unsigned char* bytes) {
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-           (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
-}
 
 bool tagAt(int fd, off_t offset, const char* tag) {
     const std::size_t size = std::strlen(tag);
@@ -55,25 +51,15 @@ std::optional<Mp3InfoHeader> readMatchingInfoHeader(int fd) {
     std::array<unsigned char, 192> frame{};
     if (os::readAt(fd, frame.data(), frame.size(), *start) != frame.size())
         return std::nullopt;
-    const std::uint32_t word = bigEndian(frame.data());
-    const unsigned version = (word >> 19) & 3; // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
-    const unsigned layer = (word >> 17) & 3;   // 1: Layer III
-    const unsigned bitrateIndex = (word >> 12) & 15;
-    const unsigned rateIndex = (word >> 10) & 3;
-    if ((word >> 21) != 0x7FF || version == 1 || layer != 1 || bitrateIndex == 0 ||
-        bitrateIndex == 15 || rateIndex == 3)
+    const auto frameHeader = parseLayer3FrameHeader(frame.data());
+    if (!frameHeader)
         return std::nullopt;
-    const bool mpeg1 = version == 3;
-    const bool mono = ((word >> 6) & 3) == 3;
-    const bool checksum = ((word >> 16) & 1) == 0;
-    constexpr std::array<int, 3> kMpeg1Rates{44100, 48000, 32000};
     Mp3InfoHeader header;
-    header.rate = kMpeg1Rates[rateIndex] / (mpeg1 ? 1 : version == 2 ? 2 : 4);
-    header.samplesPerFrame = mpeg1 ? 1152 : 576;
+    header.rate = frameHeader->rate;
+    header.samplesPerFrame = frameHeader->samplesPerFrame();
 
     std::int64_t bytes = -1;
-    const std::size_t sideInfo = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
-    const std::size_t xing = 4 + (checksum ? 2 : 0) + sideInfo;
+    const auto xing = static_cast<std::size_t>(frameHeader->sideInfoEnd());
     if (std::memcmp(&frame[xing], "Xing", 4) == 0 || std::memcmp(&frame[xing], "Info", 4) == 0) {
         const std::uint32_t flags = bigEndian(&frame[xing + 4]);
         if ((flags & 3) != 3) // frames and bytes, both needed

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MediaGenerator.h"
 #include "mm/decode/Mpg123Decoder.h"
+#include "support/sound/DecodedSamples.h"
 #include "support/sound/SoundFixture.h"
 
 #include <cmath>
@@ -39,14 +40,9 @@ TEST(Seek, WaveStartsAtTheExactFrame) {
 std::vector<float> decodeWhole(const std::string& path) {
     auto opened = mm::decode::Mpg123Decoder::open(path);
     EXPECT_TRUE(opened.decoder) << opened.detail;
-    std::vector<float> frames;
     if (!opened.decoder)
-        return frames;
-    std::vector<float> block(2 * 4096);
-    while (auto got = opened.decoder->read(block.data(), 4096))
-        frames.insert(frames.end(), block.begin(),
-                      block.begin() + static_cast<std::ptrdiff_t>(2 * got));
-    return frames;
+        return {};
+    return testing_support::remainingSamples(*opened.decoder);
 }
 
 double distance(const std::vector<float>& output, const std::vector<float>& reference,

@@ -6,6 +6,7 @@
 #include "mm/decode/SndfileDecoder.h"
 #include "os/RegularFile.h"
 #include "support/TempDirectory.h"
+#include "support/sound/DecodedSamples.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -59,16 +60,6 @@ const DescriptorCase kCases[] = {
      [](const std::string& path) { return mm::decode::MidiDecoder::open(path, kRate); }},
 };
 
-// Every frame from where the decoder is to its end.
-std::vector<float> everyFrame(mm::decode::AudioDecoder& decoder) {
-    std::vector<float> samples;
-    std::vector<float> block(2 * 4096);
-    while (auto got = decoder.read(block.data(), 4096))
-        samples.insert(samples.end(), block.begin(),
-                       block.begin() + static_cast<std::ptrdiff_t>(2 * got));
-    return samples;
-}
-
 class DecoderDescriptor : public testing::TestWithParam<DescriptorCase> {};
 
 // The file checked is the file played: opened on a descriptor, a decoder reads that file even
@@ -94,7 +85,8 @@ TEST_P(DecoderDescriptor, ReadsTheCheckedFileThoughItsNameNowNamesAnother) {
     ASSERT_TRUE(swapped.decoder) << swapped.detail;
     EXPECT_GT(swapped.decoder->lengthFrames(), 2 * songLength); // the name's file is another
     // And the decoder plays what the song's own decoder plays, from its start.
-    EXPECT_EQ(everyFrame(*opened.decoder), everyFrame(*byName.decoder));
+    EXPECT_EQ(testing_support::remainingSamples(*opened.decoder),
+              testing_support::remainingSamples(*byName.decoder));
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, DecoderDescriptor, testing::ValuesIn(kCases),
@@ -103,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Media, DecoderDescriptor, testing::ValuesIn(kCases),
 // What a decoder gives from `frame` to its end, after seeking there.
 std::vector<float> tailFrom(mm::decode::AudioDecoder& decoder, std::int64_t frame) {
     EXPECT_EQ(decoder.seek(frame), frame);
-    return everyFrame(decoder);
+    return testing_support::remainingSamples(decoder);
 }
 
 // A GSM 6.10 WAV cannot be seeked in by libsndfile, so a seek back starts the file again: from the

@@ -2,6 +2,7 @@
 #include "MediaGenerator.h"
 #include "mm/decode/MidiDecoder.h"
 #include "support/TempDirectory.h"
+#include "support/sound/DecodedSamples.h"
 
 #include <cmath>
 #include <cstdint>
@@ -27,14 +28,9 @@ std::vector<std::uint8_t> song(const std::vector<std::uint8_t>& events) {
 std::vector<float> render(const std::string& path) {
     auto opened = mm::decode::MidiDecoder::open(path, kRate);
     EXPECT_TRUE(opened.decoder) << opened.detail;
-    std::vector<float> frames;
     if (!opened.decoder)
-        return frames;
-    std::vector<float> block(2 * 4096);
-    while (auto got = opened.decoder->read(block.data(), 4096))
-        frames.insert(frames.end(), block.begin(),
-                      block.begin() + static_cast<std::ptrdiff_t>(2 * got));
-    return frames;
+        return {};
+    return testing_support::remainingSamples(*opened.decoder);
 }
 
 // The loudness of a rendering from one second on, in tenths of a second.

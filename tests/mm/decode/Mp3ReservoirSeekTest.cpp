@@ -2,21 +2,13 @@
 #include "MediaGenerator.h"
 #include "mm/decode/Mpg123Decoder.h"
 #include "support/TempDirectory.h"
+#include "support/sound/DecodedSamples.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 constexpr std::size_t kCompared = 2048;
-
-std::vector<float> decodeWhole(mm::decode::AudioDecoder& decoder) {
-    std::vector<float> frames;
-    std::vector<float> block(2 * 4096);
-    while (auto got = decoder.read(block.data(), 4096))
-        frames.insert(frames.end(), block.begin(),
-                      block.begin() + static_cast<std::ptrdiff_t>(2 * got));
-    return frames;
-}
 
 // How far the output after a seek to `frame` is from the file decoded from its start there.
 double distanceAfterSeek(mm::decode::AudioDecoder& decoder, const std::vector<float>& reference,
@@ -49,7 +41,7 @@ TEST_P(Mp3SeekAfterQuiet, StartsExactly) {
     ASSERT_TRUE(mediagen::writeMp3(path, frames, rate, mediagen::Bitrate::Variable));
     auto whole = mm::decode::Mpg123Decoder::open(path);
     ASSERT_TRUE(whole.decoder) << whole.detail;
-    const auto reference = decodeWhole(*whole.decoder);
+    const auto reference = testing_support::remainingSamples(*whole.decoder);
     ASSERT_EQ(reference.size(), frames.size());
 
     auto seeking = mm::decode::Mpg123Decoder::open(path);
