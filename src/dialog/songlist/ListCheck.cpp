@@ -2,10 +2,11 @@
 #include "dialog/songlist/ListCheck.h"
 
 #include "dialog/SongSlot.h"
-#include "os/FileNameResolution.h"
 #include "dialog/playback/TypeClause.h"
 #include "dialog/songlist/SongInfoReader.h"
 #include "dialog/songlist/SongNameFit.h"
+#include "dialog/songlist/SongRecords.h"
+#include "os/FileNameResolution.h"
 #include "text/Cp932.h"
 #include "text/Utf8.h"
 
@@ -18,7 +19,6 @@
 namespace songlist {
 namespace {
 
-constexpr int kPairsPerRecord = 3;
 constexpr double kTolerance = 1.0;
 
 std::string shown(std::string_view bytes) {
@@ -57,28 +57,14 @@ struct Record {
 
 CheckResult checkSongList(const std::string& listPath, const mm::SongProber& probe,
                           std::ostream& out, std::ostream& errors) {
-    // Read exactly as the loader reads: the end-of-file test before each pair, three pairs a
-    // record, at most as many records as the song table holds.
+    // Read exactly as the loader reads.
     std::vector<Record> records;
     CSongInfoReader reader;
-    reader.open(listPath);
-    bool unreadable = reader.failed();
-    if (!unreadable) {
-        for (int pair = 1; pair <= kMaxSongs * kPairsPerRecord; ++pair) {
-            if (reader.eof())
-                break;
-            reader.ReadPair();
-            if (reader.bad())
-                break;
-            if (pair % kPairsPerRecord == 0) {
-                SongSlot slot{};
-                storeSongName(slot, reader.m_strTitle);
-                records.push_back({reader.m_nNumber, slot.szName, reader.m_nSeconds});
-            }
-        }
-        unreadable = reader.bad();
-        reader.close();
-    }
+    const bool unreadable = !readSongRecords(reader, listPath, [&](int) {
+        SongSlot slot{};
+        storeSongName(slot, reader.m_strTitle);
+        records.push_back({reader.m_nNumber, slot.szName, reader.m_nSeconds});
+    });
     if (unreadable) {
         errors << "sorvanti: " << listPath << ": " << std::strerror(reader.systemError()) << "\n";
         return CheckResult::ListUnreadable;

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialog/PlayerDialog.h"
-#include "mm/MultimediaServices.h"
 #include "dialog/playback/PlaybackConstants.h"
 #include "dialog/playback/SongTable.h"
 #include "dialog/songlist/SongInfoReader.h"
 #include "dialog/songlist/SongNameFit.h"
+#include "dialog/songlist/SongRecords.h"
+#include "mm/MultimediaServices.h"
 #include "res/Resources.h"
 #include "text/Log.h"
 
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kPairsPerRecord = 3;
-constexpr int kMaxPairs = kMaxSongs * kPairsPerRecord;
 
 // Lengths are 32-bit values each, so 49 of them cannot overflow a 64-bit sum; the total shown
 // and used for the timeline is kept inside the 32-bit range.
@@ -38,28 +36,12 @@ void CPlayerDialog::LoadSongList() {
         m_songs[slot].nSeconds = 0;
 
     CSongInfoReader reader;
-    reader.open(m_strListFile);
-    bool unreadable = reader.failed();
-    if (!unreadable) {
-        // The end-of-file test comes before each read, and a read that meets the end still
-        // counts as a pair: a record cut after two pairs and some whitespace is completed from
-        // the record before it. A read error ends the list where it happened.
-        for (int pair = 1; pair <= kMaxPairs; ++pair) {
-            if (reader.eof())
-                break;
-            reader.ReadPair();
-            if (reader.bad())
-                break;
-            if (pair % kPairsPerRecord == 0) {
-                SongSlot& slot = m_songs[pair / kPairsPerRecord];
-                slot.nSeconds = reader.m_nSeconds;
-                storeSongName(slot, reader.m_strTitle);
-                m_listSongs.insertString(-1, reader.recordText());
-            }
-        }
-        unreadable = reader.bad();
-        reader.close();
-    }
+    const bool unreadable = !songlist::readSongRecords(reader, m_strListFile, [&](int record) {
+        SongSlot& slot = m_songs[record];
+        slot.nSeconds = reader.m_nSeconds;
+        storeSongName(slot, reader.m_strTitle);
+        m_listSongs.insertString(-1, reader.recordText());
+    });
     if (unreadable) {
         // The box has no room for why; stderr names the list and the system's reason.
         text::programLog(m_strListFile, ": ", reader.failureReason());
