@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/DesktopProgram.h"
 
-#include "dialog/app/PlayerApp.h"
 #include "desktop/CaretBlinkTimeout.h"
 #include "desktop/DesktopServices.h"
 #include "desktop/ListCheckCommand.h"
 #include "desktop/MediaKeys.h"
 #include "desktop/QuitSignals.h"
 #include "desktop/RunningPlayer.h"
+#include "dialog/app/PlayerApp.h"
 #include "mm/SoundStreamIdentity.h"
 #include "res/Resources.h"
 #include "text/Log.h"

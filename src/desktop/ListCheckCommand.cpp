@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/ListCheckCommand.h"
 
-#include "mm/SoundModule.h"
 #include "dialog/songlist/ListCheck.h"
+#include "mm/SoundModule.h"
 #include "text/Log.h"
 
 #include <filesystem>

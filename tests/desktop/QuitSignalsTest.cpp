@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MediaGenerator.h"
-#include "dialog/app/PlayerApp.h"
 #include "desktop/DesktopProgram.h"
+#include "dialog/app/PlayerApp.h"
 #include "mm/MultimediaServices.h"
 #include "mm/volume/VolumeStateFile.h"
 #include "support/ScopedProcessState.h"

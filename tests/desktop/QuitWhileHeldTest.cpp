@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialog/app/PlayerApp.h"
 #include "desktop/DesktopProgram.h"
+#include "dialog/app/PlayerApp.h"
 #include "mm/MultimediaServices.h"
 #include "mm/volume/VolumeStateFile.h"
 #include "res/Resources.h"

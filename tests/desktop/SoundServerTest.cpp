@@ -4,9 +4,9 @@
 // on a PulseAudio or PipeWire desktop.
 
 #include "MediaGenerator.h"
-#include "dialog/app/PlayerApp.h"
 #include "desktop/DesktopProgram.h"
 #include "desktop/DesktopServices.h"
+#include "dialog/app/PlayerApp.h"
 #include "mm/MultimediaServices.h"
 #include "mm/OutputVolume.h"
 #include "mm/SoundStatus.h"

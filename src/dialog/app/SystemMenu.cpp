@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialog/app/AboutDialog.h"
 #include "dialog/PlayerDialog.h"
+#include "dialog/app/AboutDialog.h"
 #include "res/Resources.h"
 
 void CPlayerDialog::AddAboutMenuEntry() {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialog/PlayerDialog.h"
-#include "mm/MultimediaServices.h"
 #include "dialog/balance/VolumeWords.h"
+#include "mm/MultimediaServices.h"
 
 std::uint16_t g_wStartupLeft = 0;
 std::uint16_t g_wStartupRight = 0;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialog/PlayerDialog.h"
-#include "mm/MultimediaServices.h"
 #include "dialog/playback/PlaybackConstants.h"
 #include "dialog/playback/TypeClause.h"
+#include "mm/MultimediaServices.h"
 #include "text/Ascii.h"
 
 #include <array>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialog/PlayerDialog.h"
-#include "mm/MultimediaNumbers.h"
-#include "mm/MultimediaServices.h"
 #include "dialog/playback/PlaybackConstants.h"
 #include "dialog/playback/SongTable.h"
+#include "mm/MultimediaNumbers.h"
+#include "mm/MultimediaServices.h"
 #include "res/Resources.h"
 
 #include <algorithm>

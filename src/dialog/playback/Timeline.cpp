@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialog/PlayerDialog.h"
-#include "mm/MultimediaNumbers.h"
 #include "dialog/playback/PlaybackConstants.h"
 #include "dialog/playback/SongTable.h"
+#include "mm/MultimediaNumbers.h"
 #include "res/Resources.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialog/PlayerDialog.h"
-#include "os/OsServices.h"
 #include "dialog/songlist/SongInfoReader.h"
+#include "os/OsServices.h"
 #include "res/Resources.h"
 #include "text/Log.h"
 #include "ui/WindowSystem.h"

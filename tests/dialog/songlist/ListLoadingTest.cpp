@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "res/Resources.h"
-#include "support/headless/DialogHarness.h"
 #include "support/Fifo.h"
 #include "support/ScopedProcessState.h"
 #include "support/SongListText.h"

@@ -5,8 +5,8 @@
 #include "mm/audio/SdlSink.h"
 #include "mm/mci/MciInterpreter.h"
 #include "support/ScopedProcessState.h"
-#include "support/sound/SoundFixture.h"
 #include "support/TempDirectory.h"
+#include "support/sound/SoundFixture.h"
 
 #include <algorithm>
 #include <atomic>

@@ -7,7 +7,6 @@
 #include "mm/fake/RecordingMci.h"
 #include "mm/mci/MciInterpreter.h"
 #include "res/Resources.h"
-#include "support/headless/DialogHarness.h"
 #include "support/ScopedProcessState.h"
 #include "support/SongListText.h"
 #include "support/TempDirectory.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "X11Desktop.h"
-#include "mm/MultimediaNumbers.h"
 #include "dialog/playback/PlaybackConstants.h"
+#include "mm/MultimediaNumbers.h"
 #include "res/Resources.h"
 #include "support/BackgroundProcess.h"
 #include "support/EditingFixtures.h"
