@@ -1,30 +1,32 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What makes a build from nothing cheaper without changing what is built or checked.
 
-# Precompiled GoogleTest, for the sanitizer builds: every test program and test support library
-# compiles with one shared compile of GoogleTest and GoogleMock (which bring in most of the
-# standard library the tests use) and the three standard headers most tests add. GCC takes a
-# precompiled header only when the flags that shape it (the sanitizers, -fPIC, -Wpedantic, the
-# macros its headers test) match the compile at hand; CMake passes -Winvalid-pch, so under -Werror
-# a mismatch fails the build rather than silently reading the headers again. The test programs
-# that link Qt compile as position-independent code (Qt asks for it), so all test code does, and
-# one precompiled header serves them all. Only the tests get one: forced into the program's own
-# sources, a header they do not include could change which function an unqualified call finds.
-# It is off by default: with the headers read from a precompiled header, GCC 12 at -O2 inlines
-# some string concatenations differently and warns of a write out of bounds that cannot happen
-# (-Warray-bounds inside std::string's append, fixed in GCC 13); the sanitizer builds compile the
-# tests at -O1 (below). Other compilers (clang for the fuzzers) build without it.
+# Precompiled GoogleTest: every test program and test support library compiles with one shared
+# compile of GoogleTest and GoogleMock (which bring in most of the standard library the tests use)
+# and the three standard headers most tests add. GCC takes a precompiled header only when the flags
+# that shape it (the sanitizers, -fPIC, -Wpedantic, the macros its headers test) match the compile
+# at hand; CMake passes -Winvalid-pch, so under -Werror a mismatch fails the build rather than
+# silently reading the headers again. The test programs that link Qt compile as
+# position-independent code (Qt asks for it), so all test code does, and one precompiled header
+# serves them all. Only the tests get one: forced into the program's own sources, a header they do
+# not include could change which function an unqualified call finds. scripts/test turns it on for
+# every tree it builds; it is off by default, as with the headers read from a precompiled header
+# GCC 12 inlines some string concatenations differently and, at -O1 and above, warns of a write out
+# of bounds that cannot happen (-Warray-bounds inside std::string's append, fixed in GCC 13). The
+# few sources where it does compile without it. Other compilers (clang for the fuzzers) build
+# without it.
 option(SORVANTI_TEST_PRECOMPILED_HEADERS "Compile GoogleTest once for all test programs" OFF)
 set(SORVANTI_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <chrono> <filesystem> <thread>)
-# Sources that compile without it, as GCC 12 warned there at -O2.
+# Sources that compile without it, as GCC 12 warned there.
 set(SORVANTI_TESTS_WITHOUT_PRECOMPILED_HEADERS desktop/DesktopMimeTest.cpp
                                                 desktop/DesktopOnePlayerTest.cpp
-                                                mm/mci/DriveRealSoundTest.cpp)
+                                                mm/mci/DriveRealSoundTest.cpp
+                                                ui/IntegerEditTest.cpp)
 
-# The optimisation of the tests' own code (not of the program's code they test), for instance -O1
-# in the sanitizer builds: their checks instrument every line either way, and the test bodies,
-# long runs of assertion macros, cost the optimiser most of a test build's time.
-set(SORVANTI_TEST_OPTIMIZATION "" CACHE STRING "Optimisation flag for the tests' own sources")
+# Options for the tests' own code (not for the program's code they test), for instance "-O1;-g1":
+# their checks report file and line either way, and the test bodies, long runs of assertion
+# macros, cost the optimiser and the debug information most of a test build's time.
+set(SORVANTI_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options for the tests' own sources")
 
 # The targets defined in DIR and the folders below it.
 function(sorvanti_targets_below dir out)
@@ -48,7 +50,7 @@ function(sorvanti_test_build_options)
     file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled test headers' own compile.\n")
     add_library(sorvanti_test_headers OBJECT ${source})
     target_link_libraries(sorvanti_test_headers PRIVATE GTest::gtest GTest::gmock sorvanti_warnings)
-    target_compile_options(sorvanti_test_headers PRIVATE -fPIC ${SORVANTI_TEST_OPTIMIZATION})
+    target_compile_options(sorvanti_test_headers PRIVATE -fPIC ${SORVANTI_TEST_COMPILE_OPTIONS})
     target_precompile_headers(sorvanti_test_headers PRIVATE ${SORVANTI_TEST_HEADERS})
     foreach(source IN LISTS SORVANTI_TESTS_WITHOUT_PRECOMPILED_HEADERS)
       set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${source} PROPERTIES
@@ -60,8 +62,8 @@ function(sorvanti_test_build_options)
     if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY)$")
       continue()
     endif()
-    if(SORVANTI_TEST_OPTIMIZATION)
-      target_compile_options(${target} PRIVATE ${SORVANTI_TEST_OPTIMIZATION})
+    if(SORVANTI_TEST_COMPILE_OPTIONS)
+      target_compile_options(${target} PRIVATE ${SORVANTI_TEST_COMPILE_OPTIONS})
     endif()
     get_target_property(own ${target} PRECOMPILE_HEADERS)
     get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)

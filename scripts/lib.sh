@@ -66,13 +66,19 @@ sorvanti_build() {
   cmake --build "$1" -- --quiet
 }
 
+# The tests' own code, in every tree scripts/test builds, compiles at -O1 with line tables only
+# (-g1), and the test programs share one precompiled GoogleTest (cmake/BuildSpeed.cmake); the
+# program's code they test keeps its tree's flags. Test bodies are long runs of assertion macros
+# that cost the optimiser and the debug information most of a test build's time (the release
+# tree's test programs from nothing: 708 CPU-s at -O2 -g, 303 CPU-s so), and a failing check
+# gives its file and line either way.
+SORVANTI_TEST_BUILD_FLAGS=(-DSORVANTI_TEST_COMPILE_OPTIONS="-O1;-g1"
+  -DSORVANTI_TEST_PRECOMPILED_HEADERS=ON)
+
 # The sanitizer builds are for finding faults, not for a debugger: line tables and inlined frames
-# (-g1) give their reports every file and line, at a fifth less compile time than full -g. The
-# tests' own code compiles at -O1 there (the program's code stays at -O2): the sanitizers check
-# every line of it either way, and instrumented test bodies at -O2 cost about half again as much
-# to build. The test programs share one precompiled GoogleTest (cmake/BuildSpeed.cmake).
+# (-g1) give their reports every file and line, at a fifth less compile time than full -g.
 SORVANTI_SANITIZER_FLAGS=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DSORVANTI_BENCH=OFF
-  -DSORVANTI_TEST_OPTIMIZATION=-O1 -DSORVANTI_TEST_PRECOMPILED_HEADERS=ON)
+  "${SORVANTI_TEST_BUILD_FLAGS[@]}")
 
 # sorvanti_package BUILD_DIR OUT_DIR: makes the Debian package from the install rules of the build
 # in BUILD_DIR and copies it to OUT_DIR; prints the package's path.
