@@ -38,7 +38,7 @@ TEST(SynthPool, ASoundFontThatIsNoRegularFileIsRefusedWithItsNameAndReason) {
         mm::decode::SynthPool::Lease lease;
         testing::internal::CaptureStderr();
         EXPECT_TRUE(testing_support::returnsWithin(std::chrono::seconds(5), fifo, [&] {
-            lease = mm::decode::SynthPool::instance().acquire(kUnusedRate, error);
+            lease = mm::decode::SynthPool::instance().acquire(kUnusedRate, {}, error);
         }));
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(lease, nullptr);
@@ -85,7 +85,7 @@ TEST(SynthPool, ASoundFontSwappedForAFifoNeverBlocks) {
         mm::decode::SynthPool::Lease lease;
         testing::internal::CaptureStderr();
         const bool returned = testing_support::returnsWithin(
-            std::chrono::seconds(10), font, [&] { lease = pool.acquire(rate, error); });
+            std::chrono::seconds(10), font, [&] { lease = pool.acquire(rate, {}, error); });
         testing::internal::GetCapturedStderr();
         EXPECT_TRUE(returned);
         if (lease) {
@@ -96,7 +96,7 @@ TEST(SynthPool, ASoundFontSwappedForAFifoNeverBlocks) {
                                  " named by SORVANTI_SOUNDFONT: Invalid argument");
         }
         lease.reset();
-        pool.expect(rate, [] { return false; }); // and freed again
+        pool.expect(rate, [] { return mm::decode::Programs(); }); // and freed again
         pool.settle();
     }
     stop = true;
