@@ -171,13 +171,25 @@ TEST_F(SoundFontSubsetTest, AFileNotLaidOutAsASoundFontHasNoView) {
     truncated.resize(original.size() - 100);
     auto notRiff = original;
     notRiff[0] = 'X';
+    // The preset headers: a preset whose zones would start past the end of the zone list, and a
+    // zone list one byte short of its records.
+    const std::string_view text(reinterpret_cast<const char*>(original.data()), original.size());
+    const std::size_t headers = text.rfind("phdr");
+    const std::size_t bags = text.rfind("pbag");
+    ASSERT_TRUE(headers != std::string_view::npos && bags != std::string_view::npos);
+    auto zonesPastTheEnd = original;
+    zonesPastTheEnd[headers + 8 + 24] = 0xFF;
+    zonesPastTheEnd[headers + 8 + 25] = 0xFF;
+    auto shortZoneList = original;
+    shortZoneList[bags + 4] = static_cast<std::uint8_t>(shortZoneList[bags + 4] - 1);
     struct Row {
         const char* what;
         std::vector<std::uint8_t> bytes;
     };
-    for (const Row& row :
-         {Row{"a chunk after the presets", withChunkAfter}, Row{"cut short", truncated},
-          Row{"no RIFF form", notRiff}, Row{"empty", {}}}) {
+    for (const Row& row : {Row{"a chunk after the presets", withChunkAfter},
+                           Row{"cut short", truncated}, Row{"no RIFF form", notRiff},
+                           Row{"empty", {}}, Row{"zones past the end", zonesPastTheEnd},
+                           Row{"a zone list of part records", shortZoneList}}) {
         SCOPED_TRACE(row.what);
         const fs::path file = folder.path() / "font.sf2";
         ASSERT_TRUE(mediagen::writeBytes(file.string(), row.bytes));
