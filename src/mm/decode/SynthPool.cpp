@@ -226,14 +226,16 @@ bool SynthPool::create(int rate, const Programs& programs, Idle& made, std::stri
     if (!soundFont.isOpen())
         return false;
     const int fd = soundFont.get();
-    if (auto subset = SoundFontSubset::make(fd, programs)) {
-        std::lock_guard lock(g_viewsMutex);
-        g_views[fd] = std::make_shared<const SoundFontSubset>(std::move(*subset));
-    }
     fluid_settings_t* settings = new_fluid_settings();
     if (!settings) {
         error = "FluidSynth could not start";
         return false;
+    }
+    if (auto subset = SoundFontSubset::make(fd, programs)) {
+        std::lock_guard lock(g_viewsMutex);
+        g_views[fd] = std::make_shared<const SoundFontSubset>(std::move(*subset));
+    } else {
+        forgetView(fd);
     }
     fluid_settings_setnum(settings, "synth.sample-rate", rate);
     fluid_settings_setnum(settings, "synth.gain", 0.5);
