@@ -11,15 +11,17 @@
 int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     std::string error;
+    // Every program: the whole SoundFont, the most a list's songs can ask for.
+    const auto all = mm::decode::Programs().set();
     auto begin = Clock::now();
-    auto first = mm::decode::SynthPool::instance().acquire(44100, error);
+    auto first = mm::decode::SynthPool::instance().acquire(44100, all, error);
     auto firstLoad = Clock::now() - begin;
     begin = Clock::now();
-    auto second = mm::decode::SynthPool::instance().acquire(44100, error);
+    auto second = mm::decode::SynthPool::instance().acquire(44100, all, error);
     auto secondLoad = Clock::now() - begin;
     begin = Clock::now();
     second.reset();
-    auto again = mm::decode::SynthPool::instance().acquire(44100, error);
+    auto again = mm::decode::SynthPool::instance().acquire(44100, all, error);
     auto reuse = Clock::now() - begin;
     auto ms = [](auto duration) {
         return std::chrono::duration<double, std::milli>(duration).count();

@@ -31,26 +31,56 @@ OpenedDecoder MidiDecoder::open(const std::string& path, int rate) {
     return open(fd, rate);
 }
 
+namespace {
+
+// Reads the MIDI file open on the descriptor, which it takes and closes; the reason in `error`
+// when it cannot.
+bool readMidiFile(int fd, std::vector<std::uint8_t>& bytes, std::string& error) {
+    const os::FileDescriptor owned(fd);
+    struct stat status {};
+    const bool sized = ::fstat(fd, &status) == 0;
+    const off_t size = status.st_size;
+    if (!sized || size < 0 || size > kMaxFileBytes) {
+        error = "not a MIDI file";
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(size));
+    if (os::readAt(fd, bytes.data(), bytes.size(), 0) != bytes.size()) {
+        error = "cannot read the file";
+        return false;
+    }
+    return true;
+}
+
+Programs programsChosen(const MidiSong& song) {
+    Programs programs;
+    for (const MidiEvent& event : song.events)
+        if ((event.status & 0xF0) == 0xC0)
+            programs.set(event.data1 & 0x7F);
+    return programs;
+}
+
+} // namespace
+
+Programs MidiDecoder::programsOf(int fd) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!readMidiFile(fd, bytes, error))
+        return {};
+    // The rate only times the events.
+    auto song = parseMidiSong(bytes, 44100, error);
+    return song ? programsChosen(*song).set(0) : Programs();
+}
+
 OpenedDecoder MidiDecoder::open(int fd, int rate) {
     std::vector<std::uint8_t> bytes;
-    {
-        const os::FileDescriptor owned(fd);
-        struct stat status {};
-        const bool sized = ::fstat(fd, &status) == 0;
-        const off_t size = status.st_size;
-        if (!sized || size < 0 || size > kMaxFileBytes)
-            return {nullptr, OpenError::Unreadable, "not a MIDI file"};
-        bytes.resize(static_cast<std::size_t>(size));
-        const std::size_t got = os::readAt(fd, bytes.data(), bytes.size(), 0);
-        if (got != bytes.size())
-            return {nullptr, OpenError::Unreadable, "cannot read the file"};
-    }
-
     std::string error;
+    if (!readMidiFile(fd, bytes, error))
+        return {nullptr, OpenError::Unreadable, error};
     auto song = parseMidiSong(bytes, rate, error);
     if (!song)
         return {nullptr, OpenError::Unreadable, error};
-    auto synth = SynthPool::instance().acquire(rate, error);
+    auto synth = SynthPool::instance().acquire(rate, programsChosen(*song), error);
     if (!synth)
         return {nullptr, OpenError::NoSynthesizer, error};
     std::unique_ptr<MidiDecoder> decoder(new MidiDecoder(std::move(*song), synth, rate));

@@ -19,6 +19,9 @@ public:
     static OpenedDecoder open(const std::string& path, int rate);
     // Reads the file open on the descriptor (from its start), which it takes and closes.
     static OpenedDecoder open(int fd, int rate);
+    // The programs the MIDI file open on the descriptor chooses (which it takes and closes), for
+    // the SoundFont to hold ahead of the song's turn; none when it is no MIDI file.
+    static Programs programsOf(int fd);
 
     int rate() const override { return m_rate; }
     int channels() const override { return 2; }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fluidsynth.h>
 #include <malloc.h>
+#include <map>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,9 +99,26 @@ int openSoundFont(std::string& path, std::string& error) {
 // the same open file, so that its sample cache tells SoundFonts apart by their file's time.
 constexpr std::string_view kDescriptorPrefix = "/proc/self/fd/";
 
+// What FluidSynth is shown of each SoundFont descriptor: the file with the presets of the
+// synthesizer's programs only, or the whole file where it cannot be cut (no entry).
+std::mutex g_viewsMutex;
+std::map<int, std::shared_ptr<const SoundFontSubset>> g_views;
+
+std::shared_ptr<const SoundFontSubset> viewOf(int fd) {
+    std::lock_guard lock(g_viewsMutex);
+    auto found = g_views.find(fd);
+    return found == g_views.end() ? nullptr : found->second;
+}
+
+void forgetView(int fd) {
+    std::lock_guard lock(g_viewsMutex);
+    g_views.erase(fd);
+}
+
 struct Reading {
     int fd;
     off_t at;
+    std::shared_ptr<const SoundFontSubset> view;
 };
 
 void* openDescriptor(const char* name) {
@@ -112,7 +130,7 @@ void* openDescriptor(const char* name) {
     auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), fd);
     if (failure != std::errc() || end != text.data() + text.size() || fd < 0)
         return nullptr;
-    return new Reading{fd, 0};
+    return new Reading{fd, 0, viewOf(fd)};
 }
 
 int readDescriptor(void* buffer, fluid_long_long_t count, void* handle) {
@@ -120,7 +138,10 @@ int readDescriptor(void* buffer, fluid_long_long_t count, void* handle) {
     if (count < 0)
         return FLUID_FAILED;
     const auto bytes = static_cast<std::size_t>(count);
-    if (os::readAt(reading->fd, buffer, bytes, reading->at) != bytes)
+    const std::size_t read = reading->view
+                                 ? reading->view->read(reading->fd, buffer, bytes, reading->at)
+                                 : os::readAt(reading->fd, buffer, bytes, reading->at);
+    if (read != bytes)
         return FLUID_FAILED;
     reading->at += static_cast<off_t>(bytes);
     return FLUID_OK;
@@ -131,6 +152,8 @@ int seekDescriptor(void* handle, fluid_long_long_t offset, int origin) {
     off_t base = 0;
     if (origin == SEEK_CUR) {
         base = reading->at;
+    } else if (origin == SEEK_END && reading->view) {
+        base = reading->view->size();
     } else if (origin == SEEK_END) {
         struct stat status {};
         if (::fstat(reading->fd, &status) != 0)
@@ -196,7 +219,7 @@ std::string SynthPool::problem() {
     return m_problem;
 }
 
-bool SynthPool::create(int rate, Idle& made, std::string& error) {
+bool SynthPool::create(int rate, const Programs& programs, Idle& made, std::string& error) {
     silenceLibrary();
     std::string path;
     os::FileDescriptor soundFont(openSoundFont(path, error));
@@ -207,6 +230,12 @@ bool SynthPool::create(int rate, Idle& made, std::string& error) {
     if (!settings) {
         error = "FluidSynth could not start";
         return false;
+    }
+    if (auto subset = SoundFontSubset::make(fd, programs)) {
+        std::lock_guard lock(g_viewsMutex);
+        g_views[fd] = std::make_shared<const SoundFontSubset>(std::move(*subset));
+    } else {
+        forgetView(fd);
     }
     fluid_settings_setnum(settings, "synth.sample-rate", rate);
     fluid_settings_setnum(settings, "synth.gain", 0.5);
@@ -234,16 +263,18 @@ bool SynthPool::create(int rate, Idle& made, std::string& error) {
         if (synth)
             delete_fluid_synth(synth);
         delete_fluid_settings(settings);
+        forgetView(fd);
         error = "cannot load the SoundFont " + path + ": FluidSynth does not understand it";
         return false;
     }
-    made = {settings, synth, rate, soundFont.release()};
+    made = {settings, synth, rate, soundFont.release(), programs};
     return true;
 }
 
 void SynthPool::destroy(const Idle& idle) {
     delete_fluid_synth(idle.synth);
     delete_fluid_settings(idle.settings);
+    forgetView(idle.fd);
     ::close(idle.fd);
 }
 
@@ -252,10 +283,25 @@ void SynthPool::startWorker() {
         m_worker = std::thread([this] { work(); });
 }
 
-bool SynthPool::ready(int rate) const {
-    auto atRate = [rate](const Idle& idle) { return idle.rate == rate; };
-    return std::any_of(m_idle.begin(), m_idle.end(), atRate) ||
-           std::any_of(m_lent.begin(), m_lent.end(), atRate);
+namespace {
+
+// Program 0 is every channel's at the start and after a reset, and FluidSynth's fall-back.
+Programs withProgramZero(Programs programs) {
+    return programs.set(0);
+}
+
+bool covers(const Programs& held, const Programs& wanted) {
+    return (wanted & ~held).none();
+}
+
+} // namespace
+
+bool SynthPool::ready(int rate, const Programs& programs) const {
+    auto fits = [&](const Idle& idle) {
+        return idle.rate == rate && covers(idle.programs, programs);
+    };
+    return std::any_of(m_idle.begin(), m_idle.end(), fits) ||
+           std::any_of(m_lent.begin(), m_lent.end(), fits);
 }
 
 void SynthPool::work() {
@@ -268,22 +314,47 @@ void SynthPool::work() {
         m_requests.pop_front();
         m_working = true;
         lock.unlock();
-        const bool needed = !request.midiAhead || request.midiAhead();
+        const Programs wanted = request.survey ? request.survey() : request.programs;
         std::vector<Idle> freed;
         lock.lock();
-        if (needed) {
+        if (wanted.any()) {
             m_keep = true;
-            // A survey keeps one synthesizer at hand; a load for acquire makes one to lend.
-            const bool load = request.midiAhead
-                                  ? !ready(request.rate)
-                                  : std::none_of(m_idle.begin(), m_idle.end(), [&](const Idle& i) {
-                                        return i.rate == request.rate;
-                                    });
-            if (load) {
+            const Programs programs = withProgramZero(wanted);
+            // A survey keeps one synthesizer for the songs ahead at hand; a load for acquire
+            // makes one to lend, with the songs ahead's programs too.
+            Programs load = programs;
+            bool needed;
+            if (request.survey) {
+                m_expected = programs;
+                needed = !ready(request.rate, programs);
+            } else {
+                load |= m_expected;
+                needed = std::none_of(m_idle.begin(), m_idle.end(), [&](const Idle& idle) {
+                    return idle.rate == request.rate && covers(idle.programs, programs);
+                });
+            }
+            if (needed) {
+                // Idle synthesizers at the rate that the new one stands in for go first.
+                auto superseded = [&](const Idle& idle) {
+                    return idle.rate == request.rate &&
+                           (covers(load, idle.programs) ||
+                            (request.survey && !covers(idle.programs, programs)));
+                };
+                for (auto it = m_idle.begin(); it != m_idle.end();) {
+                    if (superseded(*it)) {
+                        freed.push_back(*it);
+                        it = m_idle.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
                 lock.unlock();
+                for (const Idle& idle : freed)
+                    destroy(idle);
+                freed.clear();
                 Idle made{};
                 std::string error;
-                const bool ok = create(request.rate, made, error);
+                const bool ok = create(request.rate, load, made, error);
                 // What the SoundFont's parse left free goes back to the system.
                 malloc_trim(0);
                 lock.lock();
@@ -294,6 +365,7 @@ void SynthPool::work() {
             }
         } else {
             m_keep = false;
+            m_expected.reset();
             freed.swap(m_idle);
         }
         if (!freed.empty()) {
@@ -310,12 +382,12 @@ void SynthPool::work() {
     }
 }
 
-void SynthPool::expect(int rate, std::function<bool()> midiAhead) {
+void SynthPool::expect(int rate, std::function<Programs()> programsAhead) {
     {
         std::lock_guard lock(m_mutex);
         // Only the latest list counts; a load asked for by acquire stays.
-        std::erase_if(m_requests, [](const Request& pending) { return bool(pending.midiAhead); });
-        m_requests.push_back({rate, std::move(midiAhead)});
+        std::erase_if(m_requests, [](const Request& pending) { return bool(pending.survey); });
+        m_requests.push_back({rate, {}, std::move(programsAhead)});
         startWorker();
     }
     m_wake.notify_all();
@@ -331,13 +403,15 @@ std::size_t SynthPool::loaded() {
     return m_idle.size() + m_lent.size();
 }
 
-SynthPool::Lease SynthPool::acquire(int rate, std::string& error) {
+SynthPool::Lease SynthPool::acquire(int rate, const Programs& programs, std::string& error) {
+    const Programs wanted = withProgramZero(programs);
     std::unique_lock lock(m_mutex);
     bool asked = false;
     for (;;) {
         m_done.wait(lock, [this] { return !m_working && m_requests.empty(); });
-        auto match = std::find_if(m_idle.begin(), m_idle.end(),
-                                  [rate](const Idle& idle) { return idle.rate == rate; });
+        auto match = std::find_if(m_idle.begin(), m_idle.end(), [&](const Idle& idle) {
+            return idle.rate == rate && covers(idle.programs, wanted);
+        });
         if (match != m_idle.end()) {
             Idle chosen = *match;
             m_idle.erase(match);
@@ -349,7 +423,7 @@ SynthPool::Lease SynthPool::acquire(int rate, std::string& error) {
             break;
         // Loaded on the pool's thread, never on the caller's.
         m_lastError.clear();
-        m_requests.push_back({rate, {}});
+        m_requests.push_back({rate, wanted, {}});
         startWorker();
         asked = true;
         m_wake.notify_all();
@@ -371,11 +445,15 @@ void SynthPool::giveBack(fluid_synth_t* synth) {
         return;
     Idle back = *lent;
     m_lent.erase(lent);
-    if (m_keep) {
+    // Kept while MIDI songs it can play are ahead and no idle one stands in for it.
+    const bool spare = std::any_of(m_idle.begin(), m_idle.end(), [&](const Idle& idle) {
+        return idle.rate == back.rate && covers(idle.programs, back.programs);
+    });
+    if (m_keep && covers(back.programs, m_expected) && !spare) {
         m_idle.push_back(back);
         return;
     }
-    // No MIDI song is ahead any more: the SoundFont goes with it.
+    // No MIDI song it serves is ahead any more: the SoundFont goes with it.
     lock.unlock();
     destroy(back);
     malloc_trim(0);

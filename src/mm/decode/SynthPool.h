@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "mm/decode/SoundFontSubset.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -23,6 +25,11 @@ namespace mm::decode {
 // song's turn, and lets it go when the list holds none. A synthesizer lent out is reset when it
 // comes back.
 //
+// A synthesizer holds the presets of the program numbers its songs choose, not the whole
+// SoundFont's (see SoundFontSubset): what a SoundFont's instruments cost in memory is mostly their
+// zones, and a song uses a few of a General MIDI SoundFont's 128 programs. Program 0 is always
+// there: every channel starts on it.
+//
 // The SoundFont is opened once, without blocking, checked to be a regular file on that descriptor
 // and read from that descriptor alone, always on the pool's thread: a name swapped for a FIFO or a
 // device between the check and the load can never block anything.
@@ -32,14 +39,16 @@ public:
     ~SynthPool();
 
     using Lease = std::shared_ptr<fluid_synth_t>;
-    // A synthesizer rendering at `rate`, or nothing with the reason in `error` (no SoundFont, or
-    // it cannot be loaded). Waits for the pool's thread, which loads one when none is ready.
-    Lease acquire(int rate, std::string& error);
-    // Any thread. Asks the pool's thread whether a MIDI song is ahead (`midiAhead`, run there, so
-    // that it may look into files): when so, a synthesizer at `rate` is loaded unless one is
-    // there; when not, every idle synthesizer is freed at once and lent ones when they come back.
-    // A later call replaces one not yet started.
-    void expect(int rate, std::function<bool()> midiAhead);
+    // A synthesizer rendering at `rate` with the presets of `programs` (and maybe more), or
+    // nothing with the reason in `error` (no SoundFont, or it cannot be loaded). Waits for the
+    // pool's thread, which loads one when none is ready.
+    Lease acquire(int rate, const Programs& programs, std::string& error);
+    // Any thread. Asks the pool's thread which programs the MIDI songs ahead choose
+    // (`programsAhead`, run there, so that it may look into files; none when no MIDI song is
+    // ahead): when some, a synthesizer at `rate` with them is loaded unless one is there; when
+    // none, every idle synthesizer is freed at once and lent ones when they come back. A later
+    // call replaces one not yet started.
+    void expect(int rate, std::function<Programs()> programsAhead);
     // Waits until everything asked of the pool's thread so far is done.
     void settle();
     // How many synthesizers hold the SoundFont now, idle or lent out.
@@ -60,19 +69,22 @@ private:
         fluid_synth_t* synth;
         int rate;
         int fd; // the SoundFont's, kept open as long as the synthesizer lives
+        Programs programs;
     };
-    // What the pool's thread is asked: with `midiAhead` a list's survey, without a load for
+    // What the pool's thread is asked: with `survey` a list's, without a load of `programs` for
     // acquire.
     struct Request {
         int rate;
-        std::function<bool()> midiAhead;
+        Programs programs;
+        std::function<Programs()> survey;
     };
-    static bool create(int rate, Idle& made, std::string& error);
+    static bool create(int rate, const Programs& programs, Idle& made, std::string& error);
     static void destroy(const Idle& idle);
     void giveBack(fluid_synth_t* synth);
     void work();
-    void startWorker();         // with m_mutex held
-    bool ready(int rate) const; // with m_mutex held
+    void startWorker(); // with m_mutex held
+    // Whether a synthesizer at `rate` with `programs` is there, idle or lent; with m_mutex held.
+    bool ready(int rate, const Programs& programs) const;
 
     std::mutex m_mutex;
     std::condition_variable m_wake; // a request came, or the pool ends
@@ -81,6 +93,7 @@ private:
     bool m_working = false;
     bool m_stopping = false;
     bool m_keep = false;     // a MIDI song is ahead: synthesizers coming back stay loaded
+    Programs m_expected;     // the programs of the MIDI songs ahead
     std::string m_lastError; // the pool thread's last failure
     std::vector<Idle> m_idle;
     std::vector<Idle> m_lent;

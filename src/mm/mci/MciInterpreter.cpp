@@ -3,6 +3,7 @@
 
 #include "mm/MultimediaNumbers.h"
 #include "mm/decode/MediaProbe.h"
+#include "mm/decode/MidiDecoder.h"
 #include "mm/decode/SynthPool.h"
 #include "mm/mci/MciParser.h"
 #include "mm/mci/MciVerbTable.h"
@@ -58,6 +59,22 @@ bool opensAsMidi(const std::string& name) {
     return file.isOpen() && decode::probeMedia(file.get()) == decode::MediaKind::Midi;
 }
 
+// The programs a list's MIDI songs choose, none when it holds no MIDI song. Pool thread.
+decode::Programs programsAhead(const std::vector<std::string>& names) {
+    decode::Programs programs;
+    for (const auto& name : names) {
+        if (!opensAsMidi(name))
+            continue;
+        // A song that is no MIDI file after all fails at its open; program 0 still marks a
+        // MIDI song ahead.
+        programs.set(0);
+        if (auto path = os::resolveFileName(name))
+            if (const int fd = os::openRegularFileForReading(*path); fd >= 0)
+                programs |= decode::MidiDecoder::programsOf(fd);
+    }
+    return programs;
+}
+
 } // namespace
 
 MciInterpreter::MciInterpreter(std::unique_ptr<audio::AudioSink> sink, const SoundHost& host)
@@ -76,8 +93,8 @@ void MciInterpreter::expectSongs(const std::vector<std::string>& names) {
     // The SoundFont takes tens of milliseconds and megabytes to load: never for a list without
     // MIDI, and for one with MIDI in the background as soon as the list is there, so that its
     // MIDI songs start without a gap.
-    decode::SynthPool::instance().expect(
-        m_engine->rate(), [names] { return std::any_of(names.begin(), names.end(), opensAsMidi); });
+    decode::SynthPool::instance().expect(m_engine->rate(),
+                                         [names] { return programsAhead(names); });
 }
 
 MciInterpreter::~MciInterpreter() {

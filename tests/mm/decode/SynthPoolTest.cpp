@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fluidsynth.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
@@ -38,7 +39,7 @@ TEST(SynthPool, ASoundFontThatIsNoRegularFileIsRefusedWithItsNameAndReason) {
         mm::decode::SynthPool::Lease lease;
         testing::internal::CaptureStderr();
         EXPECT_TRUE(testing_support::returnsWithin(std::chrono::seconds(5), fifo, [&] {
-            lease = mm::decode::SynthPool::instance().acquire(kUnusedRate, error);
+            lease = mm::decode::SynthPool::instance().acquire(kUnusedRate, {}, error);
         }));
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(lease, nullptr);
@@ -85,7 +86,7 @@ TEST(SynthPool, ASoundFontSwappedForAFifoNeverBlocks) {
         mm::decode::SynthPool::Lease lease;
         testing::internal::CaptureStderr();
         const bool returned = testing_support::returnsWithin(
-            std::chrono::seconds(10), font, [&] { lease = pool.acquire(rate, error); });
+            std::chrono::seconds(10), font, [&] { lease = pool.acquire(rate, {}, error); });
         testing::internal::GetCapturedStderr();
         EXPECT_TRUE(returned);
         if (lease) {
@@ -96,7 +97,7 @@ TEST(SynthPool, ASoundFontSwappedForAFifoNeverBlocks) {
                                  " named by SORVANTI_SOUNDFONT: Invalid argument");
         }
         lease.reset();
-        pool.expect(rate, [] { return false; }); // and freed again
+        pool.expect(rate, [] { return mm::decode::Programs(); }); // and freed again
         pool.settle();
     }
     stop = true;
@@ -104,6 +105,58 @@ TEST(SynthPool, ASoundFontSwappedForAFifoNeverBlocks) {
     EXPECT_GT(swaps.load(), 24);
     EXPECT_EQ(loaded + refused, 24);
     EXPECT_EQ(pool.loaded(), 0u);
+}
+
+// Which of some programs' presets (bank 0) a lent synthesizer holds.
+mm::decode::Programs presetsHeld(const mm::decode::SynthPool::Lease& lease) {
+    mm::decode::Programs held;
+    fluid_sfont_t* font = fluid_synth_get_sfont(lease.get(), 0);
+    for (int program : {0, 25, 48, 73})
+        if (font && fluid_sfont_get_preset(font, 0, program))
+            held.set(static_cast<std::size_t>(program));
+    return held;
+}
+
+// A synthesizer holds the presets of the programs its songs choose: the list's, when the list's
+// survey loaded it; the list's and the song's, when a song chooses one the list's songs do not,
+// which then has a synthesizer of its own instead of the list's.
+TEST(SynthPool, ASynthesizerHoldsThePresetsOfItsSongsPrograms) {
+    if (!mm::decode::SynthPool::soundFontPath())
+        GTEST_SKIP() << "no General MIDI SoundFont installed";
+    using mm::decode::Programs;
+    auto& pool = mm::decode::SynthPool::instance();
+    const int rate = kUnusedRate - 1;
+    auto programs = [](std::initializer_list<int> numbers) {
+        Programs set;
+        for (int number : numbers)
+            set.set(static_cast<std::size_t>(number));
+        return set;
+    };
+    struct Row {
+        const char* what;
+        Programs list;
+        Programs song;
+        Programs held;
+    };
+    for (const Row& row : {
+             Row{"the list's programs", programs({48}), programs({48}), programs({0, 48})},
+             Row{"a program the list lacks", programs({73}), programs({48}), programs({0, 48, 73})},
+             Row{"program 0 alone", programs({0}), programs({}), programs({0})},
+         }) {
+        SCOPED_TRACE(row.what);
+        pool.expect(rate, [&] { return row.list; });
+        pool.settle();
+        EXPECT_EQ(pool.loaded(), 1u);
+        std::string error;
+        auto lease = pool.acquire(rate, row.song, error);
+        ASSERT_NE(lease, nullptr) << error;
+        EXPECT_EQ(presetsHeld(lease), row.held);
+        EXPECT_EQ(pool.loaded(), 1u); // the list's own went when a new one stood in for it
+        lease.reset();
+        pool.expect(rate, [] { return Programs(); });
+        pool.settle();
+        EXPECT_EQ(pool.loaded(), 0u);
+    }
 }
 
 } // namespace

@@ -57,7 +57,8 @@ protected:
         fs::copy_file(*system, m_font);
         m_setting.emplace("SORVANTI_SOUNDFONT", m_font.string());
         // Synthesizers other tests left behind go: the pool starts empty.
-        mm::decode::SynthPool::instance().expect(SoundFixture::kRate, [] { return false; });
+        mm::decode::SynthPool::instance().expect(SoundFixture::kRate,
+                                                 [] { return mm::decode::Programs(); });
         pool().settle();
         ASSERT_EQ(pool().loaded(), 0u);
         m_opens.emplace(m_font);
