@@ -66,9 +66,9 @@ sorvanti_build() {
   cmake --build "$1" -- --quiet
 }
 
-# The tests' own code, in every tree scripts/test builds, compiles at -O1 with line tables only
+# The tests' own code in the release tree scripts/test builds compiles at -O1 with line tables only
 # (-g1), and the test programs share one precompiled GoogleTest (cmake/BuildSpeed.cmake); the
-# program's code they test keeps its tree's flags. Test bodies are long runs of assertion macros
+# program's code they test keeps the tree's flags. Test bodies are long runs of assertion macros
 # that cost the optimiser and the debug information most of a test build's time (the release
 # tree's test programs from nothing: 708 CPU-s at -O2 -g, 303 CPU-s so), and a failing check
 # gives its file and line either way.
@@ -76,9 +76,12 @@ SORVANTI_TEST_BUILD_FLAGS=(-DSORVANTI_TEST_COMPILE_OPTIONS="-O1;-g1"
   -DSORVANTI_TEST_PRECOMPILED_HEADERS=ON)
 
 # The sanitizer builds are for finding faults, not for a debugger: line tables and inlined frames
-# (-g1) give their reports every file and line, at a fifth less compile time than full -g.
+# (-g1) give their reports every file and line, at a fifth less compile time than full -g. The
+# tests' own code is not optimised there at all: the sanitizers check every line of it either way,
+# and the release tree already gives it the optimiser's warnings (the AddressSanitizer tree's test
+# programs from nothing: 763 CPU-s at -O1, 541 CPU-s at -O0).
 SORVANTI_SANITIZER_FLAGS=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DSORVANTI_BENCH=OFF
-  "${SORVANTI_TEST_BUILD_FLAGS[@]}")
+  -DSORVANTI_TEST_COMPILE_OPTIONS="-O0;-g1" -DSORVANTI_TEST_PRECOMPILED_HEADERS=ON)
 
 # sorvanti_package BUILD_DIR OUT_DIR: makes the Debian package from the install rules of the build
 # in BUILD_DIR and copies it to OUT_DIR; prints the package's path.
