@@ -13,7 +13,8 @@
 #   fluidsynth  fluidsynth -i -a pulse (or -a file for the silent sink), the same MIDI, TimGM6mb
 # Outputs: "silent" (the player's silent sink, mpv --ao=null, fluidsynth to /dev/null in real
 # time is not possible, so its row is left out there) and "pulse" (a private PulseAudio server
-# with a null sink; the player through SDL's PulseAudio driver).
+# with a null sink; the player through its own sink on libpulse, its default where a server
+# answers, and "pulse (SDL)" through SDL's PulseAudio driver).
 set -u
 build=$(cd "${1:?usage: measure.sh BUILD_DIR [SECONDS]}" && pwd)
 seconds=${2:-20}
@@ -95,8 +96,10 @@ for _ in 1 2 3 4 5 6 7 8 9 10; do
     sleep 0.5
 done
 for song in vbr60.mp3 tune60.mid; do
-    SDL_AUDIODRIVER=pulseaudio SORVANTI_AUDIO_SINK=sdl SORVANTI_BENCH_SONG="$work/$song" \
+    SORVANTI_AUDIO_SINK=pulse SORVANTI_BENCH_SONG="$work/$song" \
         measure "sorvanti $song" pulse "$build/bench/playing/bench_playing_sorvanti"
+    SDL_AUDIODRIVER=pulseaudio SORVANTI_AUDIO_SINK=sdl SORVANTI_BENCH_SONG="$work/$song" \
+        measure "sorvanti $song" "pulse (SDL)" "$build/bench/playing/bench_playing_sorvanti"
 done
 if command -v mpv >/dev/null; then
     measure "mpv vbr60.mp3" pulse mpv --no-config --no-video --ao=pulse --loop-file=inf "$work/vbr60.mp3"

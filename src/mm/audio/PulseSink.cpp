@@ -131,13 +131,13 @@ bool PulseSink::connect(std::string& error) {
         m_stream,
         [](pa_stream*, void* self) {
             auto* sink = static_cast<PulseSink*>(self);
-            sink->m_drainedAt = sink->m_written.load(std::memory_order_acquire);
+            sink->m_drainedAt = sink->m_sent;
             sink->m_timingAfterWrite = true;
             sink->updateTiming(false);
         },
         this);
 
-    const PacedRenderer::Timing timing;
+    const PacedRenderer::Timing timing = queueTiming();
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<std::uint32_t>(-1);
     // The whole queue the renderer keeps, asked for again once half of it has gone.
@@ -214,12 +214,19 @@ void PulseSink::disconnect() {
     }
 }
 
+// Half a second queued at most, topped up once half of it has gone: about four refills a second.
+PacedRenderer::Timing PulseSink::queueTiming() {
+    PacedRenderer::Timing timing;
+    timing.rate = kRate;
+    timing.capacity = 20 * timing.period;
+    return timing;
+}
+
 bool PulseSink::start(RenderSource& source, std::string& error) {
     if (!connect(error))
         return false;
     m_source = &source;
-    PacedRenderer::Timing timing;
-    timing.rate = kRate;
+    PacedRenderer::Timing timing = queueTiming();
     // The server reads ahead of the device by its own buffer: the completion is posted, and the
     // next song asked for, early enough that the server has the next song's first frame before it
     // has read the last frame of this one.
@@ -301,9 +308,9 @@ void PulseSink::takeTiming() {
     m_anchorRunning = timing->playing != 0 && !m_corked;
 }
 
-// With the loop locked: the frame the device has reached, never past what was written.
+// With the loop locked: the frame the device has reached, never past what the server was sent.
 std::int64_t PulseSink::deviceFrame() const {
-    const std::int64_t written = m_written.load(std::memory_order_acquire);
+    const std::int64_t written = m_sent;
     if (m_stoppedAt >= 0)
         return std::min(m_stoppedAt, written);
     // The server's timing keeps the device's own buffer back from the end of a stream that ran
@@ -342,6 +349,7 @@ std::int64_t PulseSink::framesConsumed() {
         pa_threaded_mainloop_unlock(m_loop);
         return m_written.load(std::memory_order_acquire);
     }
+    sendPending();
     regainIfChanged();
     if (!m_corked && std::chrono::steady_clock::now() - m_lastTimingUpdate >= kTimingEvery)
         updateTiming(false);
@@ -389,7 +397,7 @@ void PulseSink::regainIfChanged() {
     if (gains == m_gains)
         return;
     m_gains = gains;
-    const std::int64_t written = m_written.load(std::memory_order_relaxed);
+    const std::int64_t written = m_sent;
     if (m_corked || !updateTiming(true))
         return;
     const std::int64_t reading = m_serverRead + kRegainMargin;
@@ -397,6 +405,26 @@ void PulseSink::regainIfChanged() {
     send(std::max(reading, oldest), written, gains, true);
 }
 
+// With the loop locked: what the renderer has written since the last send goes to the server
+// in one message, which wakes libpulse's thread once.
+void PulseSink::sendPending() {
+    const std::int64_t written = m_written.load(std::memory_order_relaxed);
+    if (written == m_sent)
+        return;
+    if (streamUsable()) {
+        regainIfChanged();
+        send(m_sent, written, m_gains, false);
+        if (m_timingAfterWrite) {
+            // The stream starts again: the position is taken from the server from here.
+            m_timingAfterWrite = false;
+            updateTiming(false);
+        }
+    }
+    m_sent = written;
+}
+
+// Renderer thread: the frames are kept here until a refill is over (the renderer asks where the
+// device is right after) or half the queue is waiting.
 void PulseSink::write(const float* stereo, std::size_t frames) {
     pa_threaded_mainloop_lock(m_loop);
     const std::int64_t written = m_written.load(std::memory_order_relaxed);
@@ -407,16 +435,10 @@ void PulseSink::write(const float* stereo, std::size_t frames) {
         std::memcpy(m_ring.data() + 2 * at, stereo + 2 * done, chunk * kFrameBytes);
         done += chunk;
     }
-    if (streamUsable()) {
-        regainIfChanged();
-        send(written, written + static_cast<std::int64_t>(frames), m_gains, false);
-        if (m_timingAfterWrite) {
-            // The stream has started again: the position's interpolation starts from here.
-            m_timingAfterWrite = false;
-            updateTiming(false);
-        }
-    }
     m_written.store(written + static_cast<std::int64_t>(frames), std::memory_order_release);
+    if (written + static_cast<std::int64_t>(frames) - m_sent >=
+        static_cast<std::int64_t>(m_ringFrames / 2))
+        sendPending();
     pa_threaded_mainloop_unlock(m_loop);
 }
 
@@ -425,6 +447,7 @@ void PulseSink::write(const float* stereo, std::size_t frames) {
 // device stops, and the cut is chosen from it.
 void PulseSink::lockOutput() {
     pa_threaded_mainloop_lock(m_loop);
+    sendPending();
     if (!streamUsable())
         return;
     const bool flushed =
@@ -458,6 +481,7 @@ void PulseSink::discardFrom(std::int64_t frame, std::vector<float>& dropped) {
     if (streamUsable())
         send(stopped, from, m_gains, false);
     m_written.store(from, std::memory_order_release);
+    m_sent = from;
 }
 
 void PulseSink::unlockOutput() {

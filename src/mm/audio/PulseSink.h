@@ -18,7 +18,7 @@ struct pa_stream;
 namespace mm::audio {
 
 // The sound server (PulseAudio, or PipeWire through its PulseAudio interface) through libpulse:
-// one playback stream that holds the renderer's whole queue (about 0.37 s) at the server and asks
+// one playback stream that holds the renderer's whole queue (about 0.46 s) at the server and asks
 // for more only once half of it has gone, so that neither the renderer nor libpulse's own thread
 // wake more than a few times a second. Where the device is comes from the server's timing,
 // asked for when the stream starts, runs dry or is cut and once a second while it plays, and
@@ -65,6 +65,7 @@ private:
     bool canSleep() const override { return true; }
     void setAsleep(bool asleep) override;
 
+    static PacedRenderer::Timing queueTiming();
     // With the main loop locked.
     bool streamUsable() const;
     bool cork(bool corked, bool wait);
@@ -74,6 +75,7 @@ private:
     Gains currentGains() const;
     void send(std::int64_t from, std::int64_t to, Gains gains, bool absolute);
     void regainIfChanged();
+    void sendPending();
     void disconnect();
 
     RenderSource* m_source = nullptr;
@@ -98,7 +100,8 @@ private:
     std::vector<float> m_ring; // unscaled interleaved stereo; indices count frames and only grow
     std::size_t m_ringFrames = 0;
     std::vector<float> m_scratch;
-    std::atomic<std::int64_t> m_written{0};
+    std::atomic<std::int64_t> m_written{0}; // frames the renderer wrote
+    std::int64_t m_sent = 0;                // of which sent to the server (with the loop locked)
     std::unique_ptr<PacedRenderer> m_renderer;
 };
 
