@@ -330,10 +330,10 @@ std::int64_t PulseSink::deviceFrame() const {
 std::int64_t PulseSink::framesTaken() const {
     if (!m_loop)
         return 0;
-    if (!streamUsable() && m_toldFailure)
-        return m_written.load(std::memory_order_acquire);
     pa_threaded_mainloop_lock(m_loop);
-    const std::int64_t frame = deviceFrame();
+    const std::int64_t frame = !streamUsable() && m_toldFailure
+                                   ? m_written.load(std::memory_order_acquire)
+                                   : deviceFrame();
     pa_threaded_mainloop_unlock(m_loop);
     return frame;
 }
