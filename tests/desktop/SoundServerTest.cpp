@@ -182,11 +182,12 @@ TEST(SoundServer, OurStreamIsNamedAndTheSlidersMoveItNotTheServersVolume) {
     }
 }
 
-void userPropertiesOnThePrivateServer() {
+void userPropertiesOnThePrivateServer(const char* sinkName) {
     testing_support::PrivatePulseServer pulse;
     ASSERT_TRUE(pulse.ready());
     ScopedEnvironment onThePrivateServer(pulse.environment());
-    ScopedEnvironmentVariable sink("SORVANTI_AUDIO_SINK", "sdl");
+    ScopedEnvironmentVariable sink("SORVANTI_AUDIO_SINK",
+                                   sinkName ? std::optional<std::string>(sinkName) : std::nullopt);
     ScopedEnvironmentVariable driver("SDL_AUDIODRIVER", "pulseaudio");
     ScopedEnvironmentVariable properties("PULSE_PROP", "media.role=game");
     ScopedEnvironmentVariable volume("SORVANTI_VOLUME", "software");
@@ -206,7 +207,10 @@ void userPropertiesOnThePrivateServer() {
 }
 
 TEST(SoundServer, PropertiesTheUserSetAreKept) {
-    inAProcessOfItsOwn(userPropertiesOnThePrivateServer);
+    for (const char* sinkName : {static_cast<const char*>(nullptr), "sdl"}) {
+        SCOPED_TRACE(sinkName ? sinkName : "the program's own choice");
+        inAProcessOfItsOwn([sinkName] { userPropertiesOnThePrivateServer(sinkName); });
+    }
 }
 
 // The desktop entry names the program's icon and its name for Wayland and the desktop's sound
