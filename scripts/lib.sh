@@ -8,7 +8,7 @@ SORVANTI_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 SORVANTI_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache mold
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libsdl2-dev libsndfile1-dev libmpg123-dev libmp3lame-dev libtwolame-dev libfluidsynth-dev libsamplerate0-dev
+  qt6-base-dev libsdl2-dev libpulse-dev libsndfile1-dev libmpg123-dev libmp3lame-dev libtwolame-dev libfluidsynth-dev libsamplerate0-dev
   timgm6mb-soundfont libasound2-dev fonts-ipafont-gothic
   xvfb xauth clang file
   libxcb1-dev openbox x11-apps x11-utils xdotool imagemagick

@@ -3,7 +3,7 @@
 # Resident memory, CPU and wake-ups per second while playing, side by side in one run:
 #   bench/playing/measure.sh BUILD_DIR [SECONDS]
 # Each program plays for 3 s to settle (the player's SoundFont, the sound server's stream), then
-# is sampled over SECONDS (default 20): CPU time (user + system, /proc/PID/stat), context switches
+# is sampled over SECONDS (default 20): CPU time (the scheduler's, /proc/PID/task/*/schedstat), context switches
 # of all its threads (/proc/PID/task/*/status: each voluntary one is a sleep and a wake-up) and
 # its resident memory at the end (VmRSS). Rows:
 #   minimal     the minimal Qt 6 dialog (bench/startup), idle: the memory anchor
@@ -13,7 +13,8 @@
 #   fluidsynth  fluidsynth -i -a pulse (or -a file for the silent sink), the same MIDI, TimGM6mb
 # Outputs: "silent" (the player's silent sink, mpv --ao=null, fluidsynth to /dev/null in real
 # time is not possible, so its row is left out there) and "pulse" (a private PulseAudio server
-# with a null sink; the player through SDL's PulseAudio driver).
+# with a null sink; the player through its own sink on libpulse, its default where a server
+# answers, and "pulse (SDL)" through SDL's PulseAudio driver).
 set -u
 build=$(cd "${1:?usage: measure.sh BUILD_DIR [SECONDS]}" && pwd)
 seconds=${2:-20}
@@ -27,11 +28,12 @@ trap cleanup EXIT INT TERM
 
 "$build/bench/playing/bench_playing_media" "$work" || { echo "cannot make the media" >&2; exit 1; }
 font=/usr/share/sounds/sf2/TimGM6mb.sf2
-ticks=$(getconf CLK_TCK)
 
-# CPU ticks and context switches of a process so far: "ticks voluntary nonvoluntary".
+# CPU time in microseconds (the scheduler's nanosecond count of every thread, not the 10 ms
+# ticks of /proc/PID/stat, which a player at a fraction of a per cent barely moves) and context
+# switches of a process so far: "microseconds voluntary nonvoluntary".
 sample() {
-    cpu=$(awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0)
+    cpu=$(cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{t += $1} END {printf "%d", t / 1000}')
     switches=$(cat /proc/"$1"/task/*/status 2>/dev/null |
         awk '/^voluntary_ctxt_switches/ {v += $2} /^nonvoluntary_ctxt_switches/ {n += $2}
              END {print v + 0, n + 0}')
@@ -50,6 +52,10 @@ measure() {
         printf '| %s | %s | did not run: %s |\n' "$name" "$output" "$(head -c 200 "$work/stderr")"
         return
     fi
+    # The player says on standard error when it could not take the output it was given.
+    if grep -q 'playing silently' "$work/stderr"; then
+        printf '| %s | %s | not on its output: %s |\n' "$name" "$output" "$(grep 'playing silently' "$work/stderr" | head -c 200)"
+    fi
     set -- $(sample "$pid")
     before_cpu=$1 before_vol=$2 before_inv=$3
     sleep "$seconds"
@@ -58,9 +64,9 @@ measure() {
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     awk -v name="$name" -v output="$output" -v cpu=$(($1 - before_cpu)) -v vol=$(($2 - before_vol)) \
-        -v inv=$(($3 - before_inv)) -v rss="$rss" -v s="$seconds" -v hz="$ticks" 'BEGIN {
+        -v inv=$(($3 - before_inv)) -v rss="$rss" -v s="$seconds" 'BEGIN {
         printf "| %s | %s | %.1f MiB | %.2f %% | %.1f/s | %.1f/s |\n",
-               name, output, rss / 1024, 100 * cpu / hz / s, vol / s, inv / s }'
+               name, output, rss / 1024, 100 * cpu / 1000000 / s, vol / s, inv / s }'
 }
 
 header() {
@@ -90,13 +96,16 @@ HOME="$work/pulse" XDG_CONFIG_HOME="$work/pulse/config" PULSE_STATE_PATH="$work/
     --load="module-null-sink sink_name=bench" --load=module-native-protocol-unix \
     >/dev/null 2>&1 &
 pulse_pid=$!
+# Until it answers: a socket alone is not yet a server that takes streams.
 for _ in 1 2 3 4 5 6 7 8 9 10; do
-    [ -S "$work/pulse/native" ] && break
+    [ -S "$work/pulse/native" ] && pactl info >/dev/null 2>&1 && break
     sleep 0.5
 done
 for song in vbr60.mp3 tune60.mid; do
-    SDL_AUDIODRIVER=pulseaudio SORVANTI_AUDIO_SINK=sdl SORVANTI_BENCH_SONG="$work/$song" \
+    SORVANTI_AUDIO_SINK=pulse SORVANTI_BENCH_SONG="$work/$song" \
         measure "sorvanti $song" pulse "$build/bench/playing/bench_playing_sorvanti"
+    SDL_AUDIODRIVER=pulseaudio SORVANTI_AUDIO_SINK=sdl SORVANTI_BENCH_SONG="$work/$song" \
+        measure "sorvanti $song" "pulse (SDL)" "$build/bench/playing/bench_playing_sorvanti"
 done
 if command -v mpv >/dev/null; then
     measure "mpv vbr60.mp3" pulse mpv --no-config --no-video --ao=pulse --loop-file=inf "$work/vbr60.mp3"

@@ -11,6 +11,11 @@ namespace mm {
 // Packed like the wave-out volume: left channel in the low word, right in the high word.
 std::uint32_t outputVolume();
 void setOutputVolume(std::uint32_t packed);
+// Any thread. `changed(context)` is called on the setting thread after each change of the volume,
+// until unwatchOutputVolume(context) returns; an output that keeps frames queued ahead with the
+// volume applied redoes them then, rather than look at the volume many times a second.
+void watchOutputVolume(void (*changed)(void* context), void* context);
+void unwatchOutputVolume(void* context);
 
 // Linear amplitude factors, 0.0 (silent) to 1.0 (full): word / 65535.
 struct OutputGains {

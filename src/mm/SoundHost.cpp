@@ -9,6 +9,8 @@ namespace mm {
 const SoundHost& programSoundHost() {
     static const SoundHost host{
         [] { return outputVolume(); },
+        [](void (*changed)(void*), void* context) { watchOutputVolume(changed, context); },
+        [](void* context) { unwatchOutputVolume(context); },
         [](const char* status) { setSoundStatus(status); },
         [](const char* status) { setSoundFontStatus(status); },
     };

@@ -12,6 +12,10 @@ struct SoundHost {
     // Audio thread, once for every block it mixes; must not block. The software wave-out volume,
     // packed like waveOutGetVolume gives it (full volume while a real mixer holds the volume).
     std::uint32_t (*outputVolume)();
+    // Any thread. Calls `changed(context)` after each change of that volume, until
+    // unwatchOutputVolume(context) returns.
+    void (*watchOutputVolume)(void (*changed)(void* context), void* context);
+    void (*unwatchOutputVolume)(void* context);
     // Any thread. Says which output plays the program's sound ("SDL audio: PulseAudio").
     void (*setSoundStatus)(const char* status);
     // Any thread. Says why MIDI songs cannot play (the SoundFont is missing or unreadable, and

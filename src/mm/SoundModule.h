@@ -24,7 +24,7 @@ namespace mm {
 // The layout of SoundModuleEntry and SoundHost and the meaning of their members. Raise it with
 // every change to either: a module of another number is refused before anything else of its
 // entry is read.
-inline constexpr std::uint32_t kSoundModuleAbi = 3;
+inline constexpr std::uint32_t kSoundModuleAbi = 4;
 
 // What the module's one exported symbol holds.
 struct SoundModuleEntry {

@@ -52,8 +52,7 @@ private:
     std::vector<std::unique_ptr<ScopedEnvironmentVariable>> m_set;
 };
 
-// The properties pactl lists for the sink input that SDL made for this program, or "" while
-// there is none.
+// The properties pactl lists for the sink input this program made, or "" while there is none.
 std::string ourSinkInput(const testing_support::PrivatePulseServer& pulse) {
     auto listing = pulse.pactl({"list", "sink-inputs"});
     if (!listing)
@@ -102,13 +101,16 @@ void inAProcessOfItsOwn(Checks checks) {
     EXPECT_EXIT(runAndReport(checks), testing::ExitedWithCode(0), "");
 }
 
-void streamOnThePrivateServer() {
+// `sinkName` is SORVANTI_AUDIO_SINK's value: nothing for the program's own choice (its sink on
+// the server), or "sdl".
+void streamOnThePrivateServer(const char* sinkName) {
     testing_support::PrivatePulseServer pulse;
     ASSERT_TRUE(pulse.ready());
     testing_support::TempDirectory directory;
     testing_support::ScopedWorkingDirectory inDirectory(directory.path());
     ScopedEnvironment onThePrivateServer(pulse.environment());
-    ScopedEnvironmentVariable sink("SORVANTI_AUDIO_SINK", "sdl");
+    ScopedEnvironmentVariable sink("SORVANTI_AUDIO_SINK",
+                                   sinkName ? std::optional<std::string>(sinkName) : std::nullopt);
     ScopedEnvironmentVariable driver("SDL_AUDIODRIVER", "pulseaudio");
     ScopedEnvironmentVariable chosen("SORVANTI_VOLUME", std::nullopt);
     ScopedEnvironmentVariable properties("PULSE_PROP", std::nullopt);
@@ -156,6 +158,9 @@ void streamOnThePrivateServer() {
         std::chrono::seconds(30));
     EXPECT_FALSE(harness.timedOut);
     ASSERT_FALSE(stream.empty()) << "no sink input of this process on the private server";
+    // Where the server answers, the program's own choice is its sink on the server.
+    EXPECT_TRUE(mm::soundStatus().starts_with(sinkName ? "SDL audio" : "sound server"))
+        << mm::soundStatus();
     for (const char* property : {"application.name = \"Sorvanti\"", "media.name = \"Sorvanti\"",
                                  "media.role = \"music\"", "application.icon_name = \"sorvanti\""})
         EXPECT_NE(stream.find(property), std::string::npos) << property << " in\n" << stream;
@@ -171,14 +176,18 @@ void streamOnThePrivateServer() {
 }
 
 TEST(SoundServer, OurStreamIsNamedAndTheSlidersMoveItNotTheServersVolume) {
-    inAProcessOfItsOwn(streamOnThePrivateServer);
+    for (const char* sinkName : {static_cast<const char*>(nullptr), "sdl"}) {
+        SCOPED_TRACE(sinkName ? sinkName : "the program's own choice");
+        inAProcessOfItsOwn([sinkName] { streamOnThePrivateServer(sinkName); });
+    }
 }
 
-void userPropertiesOnThePrivateServer() {
+void userPropertiesOnThePrivateServer(const char* sinkName) {
     testing_support::PrivatePulseServer pulse;
     ASSERT_TRUE(pulse.ready());
     ScopedEnvironment onThePrivateServer(pulse.environment());
-    ScopedEnvironmentVariable sink("SORVANTI_AUDIO_SINK", "sdl");
+    ScopedEnvironmentVariable sink("SORVANTI_AUDIO_SINK",
+                                   sinkName ? std::optional<std::string>(sinkName) : std::nullopt);
     ScopedEnvironmentVariable driver("SDL_AUDIODRIVER", "pulseaudio");
     ScopedEnvironmentVariable properties("PULSE_PROP", "media.role=game");
     ScopedEnvironmentVariable volume("SORVANTI_VOLUME", "software");
@@ -198,7 +207,10 @@ void userPropertiesOnThePrivateServer() {
 }
 
 TEST(SoundServer, PropertiesTheUserSetAreKept) {
-    inAProcessOfItsOwn(userPropertiesOnThePrivateServer);
+    for (const char* sinkName : {static_cast<const char*>(nullptr), "sdl"}) {
+        SCOPED_TRACE(sinkName ? sinkName : "the program's own choice");
+        inAProcessOfItsOwn([sinkName] { userPropertiesOnThePrivateServer(sinkName); });
+    }
 }
 
 // The desktop entry names the program's icon and its name for Wayland and the desktop's sound

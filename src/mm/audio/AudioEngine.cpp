@@ -30,9 +30,16 @@ AudioEngine::AudioEngine(std::unique_ptr<AudioSink> sink, const SoundHost& host)
     }
     m_rate = m_sink->rate();
     m_host.setSoundStatus(m_status.c_str());
+    // A sink that queues ahead applies the volume as frames go out; one whose queue is out of
+    // reach once written (a sound server's) redoes it at a change, woken here.
+    if (m_sink->queuesAhead() && m_host.watchOutputVolume)
+        m_host.watchOutputVolume([](void* engine) { static_cast<AudioEngine*>(engine)->changed(); },
+                                 this);
 }
 
 AudioEngine::~AudioEngine() {
+    if (m_sink->queuesAhead() && m_host.unwatchOutputVolume)
+        m_host.unwatchOutputVolume(this);
     m_sink->stop();
 }
 

@@ -7,11 +7,13 @@
 
 namespace mm::audio {
 
-enum class SinkKind { Sdl, Silent, Fast };
+// Automatic: the sound server where one answers, else the sound card through SDL.
+enum class SinkKind { Automatic, Pulse, Sdl, Silent, Fast };
 
-// A sink for a program: every kind runs by itself (the fast one as fast as it can).
+// A sink for a program: every kind runs by itself (the fast one as fast as it can). The automatic
+// kind says on the sound log why it took SDL when it did.
 std::unique_ptr<AudioSink> createSink(SinkKind kind);
-// SORVANTI_AUDIO_SINK: "sdl" (the default), "silent" or "fast".
+// SORVANTI_AUDIO_SINK: unset for the automatic choice, "pulse", "sdl", "silent" or "fast".
 SinkKind sinkKindFromEnvironment();
 
 } // namespace mm::audio

@@ -179,11 +179,12 @@ TEST(Engine, SinkChosenByTheEnvironment) {
         mm::audio::SinkKind kind;
         bool warns;
     };
-    for (const Row& row : {Row{nullptr, mm::audio::SinkKind::Sdl, false},
+    for (const Row& row : {Row{nullptr, mm::audio::SinkKind::Automatic, false},
+                           Row{"pulse", mm::audio::SinkKind::Pulse, false},
                            Row{"sdl", mm::audio::SinkKind::Sdl, false},
                            Row{"silent", mm::audio::SinkKind::Silent, false},
                            Row{"fast", mm::audio::SinkKind::Fast, false},
-                           Row{"loud", mm::audio::SinkKind::Sdl, true}}) {
+                           Row{"loud", mm::audio::SinkKind::Automatic, true}}) {
         const char* saved = std::getenv("SORVANTI_AUDIO_SINK");
         std::string keep = saved ? saved : "";
         if (row.value)
