@@ -89,13 +89,22 @@ bool PulseSink::connect(std::string& error) {
     m_loopRunning = true;
     pa_threaded_mainloop_lock(m_loop);
     const auto deadline = std::chrono::steady_clock::now() + kConnectTimeout;
+    // The state callback signals each change, and this timer the deadline: a server that took
+    // the connection but never answers would otherwise hold the wait for libpulse's own 30 s.
+    pa_time_event* limit = pa_context_rttime_new(
+        m_context,
+        pa_rtclock_now() +
+            static_cast<pa_usec_t>(std::chrono::microseconds(kConnectTimeout).count()),
+        [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* loop) {
+            signalLoop(static_cast<pa_threaded_mainloop*>(loop));
+        },
+        m_loop);
     pa_context_state_t state;
     while ((state = pa_context_get_state(m_context)) != PA_CONTEXT_READY &&
-           PA_CONTEXT_IS_GOOD(state) && std::chrono::steady_clock::now() < deadline) {
-        // The state callback signals; the time limit is checked at each change, and a server
-        // that accepted the socket but never answers is caught by libpulse's own timeout.
+           PA_CONTEXT_IS_GOOD(state) && std::chrono::steady_clock::now() < deadline)
         pa_threaded_mainloop_wait(m_loop);
-    }
+    if (limit)
+        pa_threaded_mainloop_get_api(m_loop)->time_free(limit);
     if (state != PA_CONTEXT_READY) {
         error = std::string("no sound server answers (") +
                 pa_strerror(pa_context_errno(m_context)) + ")";

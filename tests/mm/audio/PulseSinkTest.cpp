@@ -16,9 +16,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace mm::audio;
 using namespace std::chrono_literals;
@@ -265,6 +269,35 @@ TEST_F(OnThePrivateServer, AutomaticChoiceFallsBackToSdlWhereNoServerAnswers) {
         EXPECT_EQ(sink->describe().rfind(row.describedAs, 0), 0u) << sink->describe();
         EXPECT_EQ(said.find("no sound server answers") != std::string::npos, row.logged) << said;
     }
+}
+
+// A server that takes the connection and never answers counts as none within the connection's
+// time limit, so that the sound card is used in its place without a wait of libpulse's own 30 s.
+TEST(PulseSinkConnection, AServerThatNeverAnswersCountsAsNone) {
+    testing_support::TempDirectory directory;
+    const std::string socketPath = (directory.path() / "native").string();
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    testing_support::ScopedEnvironmentVariable server("PULSE_SERVER", "unix:" + socketPath);
+
+    auto attempt = std::async(std::launch::async, [] {
+        PulseSink sink;
+        std::string error;
+        const bool connected = sink.connect(error);
+        return std::make_pair(connected, error);
+    });
+    ASSERT_EQ(attempt.wait_for(20s), std::future_status::ready)
+        << "the connection waited on a server that never answers";
+    const auto [connected, error] = attempt.get();
+    EXPECT_FALSE(connected);
+    EXPECT_NE(error.find("no sound server answers"), std::string::npos) << error;
+    ::close(listener);
 }
 
 } // namespace
