@@ -137,12 +137,17 @@ protected:
             outcome.failure = "cannot write the state file: " + error;
             return outcome;
         }
+        // No session bus, at an address where none answers: with none set, libdbus (under SDL)
+        // would fork to launch one, and a forked child of a program built with AddressSanitizer
+        // can spin for ever on an allocator lock another thread held at the fork, long after the
+        // program has ended.
         std::vector<std::string> environment{"DISPLAY=" + s_desktop->server.display(),
                                              "QT_QPA_PLATFORM=xcb",
                                              "WAYLAND_DISPLAY",
                                              "XDG_STATE_HOME=" + m_state.path().string(),
                                              "XDG_RUNTIME_DIR=" + m_runtime.string(),
-                                             "DBUS_SESSION_BUS_ADDRESS",
+                                             "DBUS_SESSION_BUS_ADDRESS=unix:path=" +
+                                                 (m_runtime / "no-bus").string(),
                                              "SORVANTI_AUDIO_SINK=silent",
                                              "SORVANTI_VOLUME=software"};
         environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
