@@ -69,7 +69,7 @@ Programs MidiDecoder::programsOf(int fd) {
         return {};
     // The rate only times the events.
     auto song = parseMidiSong(bytes, 44100, error);
-    return song ? programsChosen(*song).set(0) : Programs();
+    return song ? programsChosen(*song) : Programs();
 }
 
 OpenedDecoder MidiDecoder::open(int fd, int rate) {

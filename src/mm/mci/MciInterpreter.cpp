@@ -42,20 +42,19 @@ std::string workingFolder() {
 
 // Whether the song opens as MIDI: the player names the device by the name's last three bytes
 // ("mid", any case); a name with none of the three endings gets the device its content asks for.
-// Pool thread: it may open the file, as a regular file only, never blocking.
-bool opensAsMidi(const std::string& name) {
+// The song's file, opened once (a regular file only, never blocking), serves both the content's
+// question and the reading of its programs; it is not open where it could not be. Pool thread.
+bool opensAsMidi(const std::string& name, os::FileDescriptor& file) {
     auto ends = [&name](std::string_view ending) {
         return name.size() >= 3 && text::equalsIgnoringAsciiCase(
                                        std::string_view(name).substr(name.size() - 3), ending);
     };
-    if (ends("mid"))
-        return true;
     if (ends("wav") || ends("mp3"))
         return false;
-    auto path = os::resolveFileName(name);
-    if (!path)
-        return false;
-    const os::FileDescriptor file(os::openRegularFileForReading(*path));
+    if (auto path = os::resolveFileName(name))
+        file.reset(os::openRegularFileForReading(*path));
+    if (ends("mid"))
+        return true;
     return file.isOpen() && decode::probeMedia(file.get()) == decode::MediaKind::Midi;
 }
 
@@ -63,14 +62,14 @@ bool opensAsMidi(const std::string& name) {
 decode::Programs programsAhead(const std::vector<std::string>& names) {
     decode::Programs programs;
     for (const auto& name : names) {
-        if (!opensAsMidi(name))
+        os::FileDescriptor file;
+        if (!opensAsMidi(name, file))
             continue;
         // A song that is no MIDI file after all fails at its open; program 0 still marks a
         // MIDI song ahead.
         programs.set(0);
-        if (auto path = os::resolveFileName(name))
-            if (const int fd = os::openRegularFileForReading(*path); fd >= 0)
-                programs |= decode::MidiDecoder::programsOf(fd);
+        if (file.isOpen())
+            programs |= decode::MidiDecoder::programsOf(file.release());
     }
     return programs;
 }
