@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace mm::decode {
 namespace {
@@ -94,6 +95,28 @@ MidiDecoder::MidiDecoder(MidiSong song, SynthPool::Lease synth, int rate)
     : m_song(std::move(song)), m_synth(std::move(synth)), m_rate(rate),
       m_limiter(rate, kCeiling, kRelease) {}
 
+// The synthesizer goes back to the pool at a block's start, so that the next song's first frames
+// are its own.
+MidiDecoder::~MidiDecoder() {
+    dropRenderedAhead();
+}
+
+void MidiDecoder::render(float* out, std::size_t frames) {
+    fluid_synth_write_float(m_synth.get(), static_cast<int>(frames), out, 0, 2, out, 1, 2);
+    const auto block = static_cast<std::size_t>(fluid_synth_get_internal_bufsize(m_synth.get()));
+    if (frames <= m_renderedAhead)
+        m_renderedAhead -= frames;
+    else
+        m_renderedAhead = (block - (frames - m_renderedAhead) % block) % block;
+}
+
+void MidiDecoder::dropRenderedAhead() {
+    if (m_renderedAhead == 0)
+        return;
+    std::vector<float> dropped(2 * m_renderedAhead);
+    render(dropped.data(), m_renderedAhead);
+}
+
 void MidiDecoder::apply(const MidiEvent& event, bool withNotes) {
     fluid_synth_t* synth = m_synth.get();
     int channel = event.status & 0x0F;
@@ -139,7 +162,10 @@ void MidiDecoder::apply(const MidiEvent& event, bool withNotes) {
 // is better done here than on the thread that renders.
 std::int64_t MidiDecoder::seek(std::int64_t frame) {
     frame = std::clamp<std::int64_t>(frame, 0, m_song.lengthFrames);
-    fluid_synth_system_reset(m_synth.get());
+    // Nothing played before `frame` is heard from it: neither what the synthesizer rendered ahead
+    // nor the notes still sounding.
+    dropRenderedAhead();
+    resetSynthesizer(m_synth.get());
     m_limiter.reset();
     m_next = 0;
     while (m_next < m_song.events.size() && m_song.events[m_next].frame < frame)
@@ -173,7 +199,7 @@ std::size_t MidiDecoder::read(float* interleaved, std::size_t frames) {
         auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(
             static_cast<std::int64_t>(frames - produced), until - m_position));
         float* out = interleaved + 2 * produced;
-        fluid_synth_write_float(m_synth.get(), static_cast<int>(chunk), out, 0, 2, out, 1, 2);
+        render(out, chunk);
         m_limiter.process(out, chunk);
         produced += chunk;
         m_position += static_cast<std::int64_t>(chunk);

@@ -16,6 +16,8 @@ namespace mm::decode {
 // the peaks of dense passages below full scale.
 class MidiDecoder : public AudioDecoder {
 public:
+    ~MidiDecoder() override;
+
     static OpenedDecoder open(const std::string& path, int rate);
     // Reads the file open on the descriptor (from its start), which it takes and closes.
     static OpenedDecoder open(int fd, int rate);
@@ -32,12 +34,19 @@ public:
 private:
     MidiDecoder(MidiSong song, SynthPool::Lease synth, int rate);
     void apply(const MidiEvent& event, bool withNotes);
+    // Renders `frames` into `out`, counting what the synthesizer rendered ahead of them.
+    void render(float* out, std::size_t frames);
+    // Takes what the synthesizer rendered ahead, so that its next frames start a block.
+    void dropRenderedAhead();
 
     MidiSong m_song;
     SynthPool::Lease m_synth;
     int m_rate;
     std::int64_t m_position = 0;
     std::size_t m_next = 0; // first event not yet applied
+    // The synthesizer renders whole blocks of its own size and gives out the rest of its last
+    // block first on the next call: frames it holds that are not yet given out.
+    std::size_t m_renderedAhead = 0;
     PeakLimiter m_limiter;
 };
 

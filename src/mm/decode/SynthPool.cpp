@@ -17,6 +17,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace mm::decode {
 namespace {
@@ -180,6 +181,18 @@ int closeDescriptor(void* handle) {
 }
 
 } // namespace
+
+void resetSynthesizer(fluid_synth_t* synth) {
+    fluid_synth_system_reset(synth);
+    // The reset leaves the notes that sound sounding on; a held one would never end.
+    fluid_synth_all_sounds_off(synth, -1);
+    // The reverb and chorus give out what they hold of the notes just stopped with the next
+    // block: one block is rendered and dropped, and the effects are emptied once more.
+    const int block = fluid_synth_get_internal_bufsize(synth);
+    std::vector<float> dropped(2 * static_cast<std::size_t>(block));
+    fluid_synth_write_float(synth, block, dropped.data(), 0, 2, dropped.data(), 1, 2);
+    fluid_synth_system_reset(synth);
+}
 
 SynthPool& SynthPool::instance() {
     static SynthPool pool;
@@ -437,7 +450,7 @@ SynthPool::Lease SynthPool::acquire(int rate, const Programs& programs, std::str
 }
 
 void SynthPool::giveBack(fluid_synth_t* synth) {
-    fluid_synth_system_reset(synth);
+    resetSynthesizer(synth);
     std::unique_lock lock(m_mutex);
     auto lent = std::find_if(m_lent.begin(), m_lent.end(),
                              [synth](const Idle& idle) { return idle.synth == synth; });

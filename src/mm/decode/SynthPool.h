@@ -33,6 +33,10 @@ namespace mm::decode {
 // The SoundFont is opened once, without blocking, checked to be a regular file on that descriptor
 // and read from that descriptor alone, always on the pool's thread: a name swapped for a FIFO or a
 // device between the check and the load can never block anything.
+// Brings a synthesizer back to its state when made: every channel reset, no note sounding, the
+// reverb and chorus empty. One that was at a block's start stays at one (see MidiDecoder).
+void resetSynthesizer(fluid_synth_t* synth);
+
 class SynthPool {
 public:
     static SynthPool& instance();

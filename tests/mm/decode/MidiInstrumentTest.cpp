@@ -48,8 +48,8 @@ std::vector<double> envelope(const std::vector<float>& frames) {
 }
 
 // How far one rendering's loudness is from another's, as a share of the other's. Waveforms are
-// not compared: the synthesizer starts notes at its own 64-frame steps, and its reverb and chorus
-// carry on from what it played before.
+// not compared: the synthesizer starts notes at its own 64-frame steps, and one that played before
+// modulates its reverb from another point.
 double distance(const std::vector<float>& one, const std::vector<float>& other) {
     const auto first = envelope(one);
     const auto second = envelope(other);

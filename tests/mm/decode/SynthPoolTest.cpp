@@ -138,6 +138,10 @@ TEST(SynthPool, ASynthesizerHoldsThePresetsOfItsSongsPrograms) {
         Programs song;
         Programs held;
     };
+    // Synthesizers left by other tests, at any rate, go first.
+    pool.expect(rate, [] { return Programs(); });
+    pool.settle();
+    ASSERT_EQ(pool.loaded(), 0u);
     for (const Row& row : {
              Row{"the list's programs", programs({48}), programs({48}), programs({0, 48})},
              Row{"a program the list lacks", programs({73}), programs({48}), programs({0, 48, 73})},
