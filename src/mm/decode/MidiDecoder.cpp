@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mm/decode/MidiDecoder.h"
 
+#include "mm/decode/FluidSynthLibrary.h"
 #include "os/FileDescriptor.h"
 #include "os/RegularFile.h"
 
 #include <algorithm>
 #include <fcntl.h>
-#include <fluidsynth.h>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,7 +92,7 @@ OpenedDecoder MidiDecoder::open(int fd, int rate) {
 }
 
 MidiDecoder::MidiDecoder(MidiSong song, SynthPool::Lease synth, int rate)
-    : m_song(std::move(song)), m_synth(std::move(synth)), m_rate(rate),
+    : m_song(std::move(song)), m_synth(std::move(synth)), m_fluid(openedFluidSynth()), m_rate(rate),
       m_limiter(rate, kCeiling, kRelease) {}
 
 // The synthesizer goes back to the pool at a block's start, so that the next song's first frames
@@ -102,8 +102,8 @@ MidiDecoder::~MidiDecoder() {
 }
 
 void MidiDecoder::render(float* out, std::size_t frames) {
-    fluid_synth_write_float(m_synth.get(), static_cast<int>(frames), out, 0, 2, out, 1, 2);
-    const auto block = static_cast<std::size_t>(fluid_synth_get_internal_bufsize(m_synth.get()));
+    m_fluid.writeFloat(m_synth.get(), static_cast<int>(frames), out, 0, 2, out, 1, 2);
+    const auto block = static_cast<std::size_t>(m_fluid.blockFrames(m_synth.get()));
     if (frames <= m_renderedAhead)
         m_renderedAhead -= frames;
     else
@@ -123,32 +123,32 @@ void MidiDecoder::apply(const MidiEvent& event, bool withNotes) {
     switch (event.status & 0xF0) {
     case 0x80:
         if (withNotes)
-            fluid_synth_noteoff(synth, channel, event.data1);
+            m_fluid.noteOff(synth, channel, event.data1);
         break;
     case 0x90:
         if (withNotes)
-            fluid_synth_noteon(synth, channel, event.data1, event.data2);
+            m_fluid.noteOn(synth, channel, event.data1, event.data2);
         break;
     case 0xA0:
         if (withNotes)
-            fluid_synth_key_pressure(synth, channel, event.data1, event.data2);
+            m_fluid.keyPressure(synth, channel, event.data1, event.data2);
         break;
     case 0xB0:
-        fluid_synth_cc(synth, channel, event.data1, event.data2);
+        m_fluid.controlChange(synth, channel, event.data1, event.data2);
         break;
     case 0xC0:
-        fluid_synth_program_change(synth, channel, event.data1);
+        m_fluid.programChange(synth, channel, event.data1);
         break;
     case 0xD0:
-        fluid_synth_channel_pressure(synth, channel, event.data1);
+        m_fluid.channelPressure(synth, channel, event.data1);
         break;
     case 0xE0:
-        fluid_synth_pitch_bend(synth, channel, event.data1 | event.data2 << 7);
+        m_fluid.pitchBend(synth, channel, event.data1 | event.data2 << 7);
         break;
     case 0xF0: {
         const auto& payload = m_song.sysex[event.sysex];
-        fluid_synth_sysex(synth, reinterpret_cast<const char*>(payload.data()),
-                          static_cast<int>(payload.size()), nullptr, nullptr, nullptr, 0);
+        m_fluid.systemExclusive(synth, reinterpret_cast<const char*>(payload.data()),
+                                static_cast<int>(payload.size()), nullptr, nullptr, nullptr, 0);
         break;
     }
     default:
@@ -191,8 +191,8 @@ std::size_t MidiDecoder::read(float* interleaved, std::size_t frames) {
         if (m_next < m_song.events.size()) {
             until = m_song.events[m_next].frame;
         } else {
-            if (m_position >= tailEnd || (m_position >= m_song.lengthFrames &&
-                                          fluid_synth_get_active_voice_count(m_synth.get()) == 0))
+            if (m_position >= tailEnd ||
+                (m_position >= m_song.lengthFrames && m_fluid.activeVoices(m_synth.get()) == 0))
                 break;
             until = tailEnd;
         }

@@ -10,6 +10,8 @@
 
 namespace mm::decode {
 
+struct FluidSynthLibrary;
+
 // A MIDI file played on a FluidSynth synthesizer from the pool, each event applied at its own
 // frame. The stream is as long as the song's last event, plus the release of the notes still
 // sounding then (at most a second), so that the song does not end with a click. A limiter keeps
@@ -41,6 +43,7 @@ private:
 
     MidiSong m_song;
     SynthPool::Lease m_synth;
+    const FluidSynthLibrary& m_fluid;
     int m_rate;
     std::int64_t m_position = 0;
     std::size_t m_next = 0; // first event not yet applied

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mm/decode/SynthPool.h"
 
+#include "mm/decode/FluidSynthLibrary.h"
 #include "os/FileDescriptor.h"
 #include "os/RegularFile.h"
 #include "text/Log.h"
@@ -11,7 +12,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fluidsynth.h>
 #include <malloc.h>
 #include <map>
 #include <string_view>
@@ -25,11 +25,11 @@ namespace {
 // FluidSynth's own chatter would go to stderr; we report what matters ourselves.
 void quiet(int, const char*, void*) {}
 
-void silenceLibrary() {
+void silenceLibrary(const FluidSynthLibrary& fluid) {
     static std::once_flag once;
-    std::call_once(once, [] {
+    std::call_once(once, [&fluid] {
         for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
-            fluid_set_log_function(level, quiet, nullptr);
+            fluid.setLogFunction(level, quiet, nullptr);
     });
 }
 
@@ -183,15 +183,16 @@ int closeDescriptor(void* handle) {
 } // namespace
 
 void resetSynthesizer(fluid_synth_t* synth) {
-    fluid_synth_system_reset(synth);
+    const FluidSynthLibrary& fluid = openedFluidSynth();
+    fluid.systemReset(synth);
     // The reset leaves the notes that sound sounding on; a held one would never end.
-    fluid_synth_all_sounds_off(synth, -1);
+    fluid.allSoundsOff(synth, -1);
     // The reverb and chorus give out what they hold of the notes just stopped with the next
     // block: one block is rendered and dropped, and the effects are emptied once more.
-    const int block = fluid_synth_get_internal_bufsize(synth);
+    const int block = fluid.blockFrames(synth);
     std::vector<float> dropped(2 * static_cast<std::size_t>(block));
-    fluid_synth_write_float(synth, block, dropped.data(), 0, 2, dropped.data(), 1, 2);
-    fluid_synth_system_reset(synth);
+    fluid.writeFloat(synth, block, dropped.data(), 0, 2, dropped.data(), 1, 2);
+    fluid.systemReset(synth);
 }
 
 SynthPool& SynthPool::instance() {
@@ -233,13 +234,16 @@ std::string SynthPool::problem() {
 }
 
 bool SynthPool::create(int rate, const Programs& programs, Idle& made, std::string& error) {
-    silenceLibrary();
+    const FluidSynthLibrary* fluid = fluidSynth(error);
+    if (!fluid)
+        return false;
+    silenceLibrary(*fluid);
     std::string path;
     os::FileDescriptor soundFont(openSoundFont(path, error));
     if (!soundFont.isOpen())
         return false;
     const int fd = soundFont.get();
-    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_t* settings = fluid->newSettings();
     if (!settings) {
         error = "FluidSynth could not start";
         return false;
@@ -250,32 +254,32 @@ bool SynthPool::create(int rate, const Programs& programs, Idle& made, std::stri
     } else {
         forgetView(fd);
     }
-    fluid_settings_setnum(settings, "synth.sample-rate", rate);
-    fluid_settings_setnum(settings, "synth.gain", 0.5);
+    fluid->settingsSetNumber(settings, "synth.sample-rate", rate);
+    fluid->settingsSetNumber(settings, "synth.gain", 0.5);
     // Only one thread uses a synthesizer at a time: the engine hands it over.
-    fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+    fluid->settingsSetInteger(settings, "synth.threadsafe-api", 0);
     // The samples of the instruments a song plays, not of the whole SoundFont: loaded when a
     // channel takes the instrument, let go when none holds it any more.
-    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
-    fluid_synth_t* synth = new_fluid_synth(settings);
+    fluid->settingsSetInteger(settings, "synth.dynamic-sample-loading", 1);
+    fluid_synth_t* synth = fluid->newSynth(settings);
     bool loaded = false;
     if (synth) {
         // Tried before FluidSynth's own loader, which would open the name itself.
-        fluid_sfloader_t* loader = new_fluid_defsfloader(settings);
+        fluid_sfloader_t* loader = fluid->newSoundFontLoader(settings);
         if (loader &&
-            fluid_sfloader_set_callbacks(loader, openDescriptor, readDescriptor, seekDescriptor,
-                                         tellDescriptor, closeDescriptor) == FLUID_OK) {
-            fluid_synth_add_sfloader(synth, loader);
+            fluid->setLoaderCallbacks(loader, openDescriptor, readDescriptor, seekDescriptor,
+                                      tellDescriptor, closeDescriptor) == FLUID_OK) {
+            fluid->addSoundFontLoader(synth, loader);
             const std::string name = std::string(kDescriptorPrefix) + std::to_string(fd);
-            loaded = fluid_synth_sfload(synth, name.c_str(), 1) != FLUID_FAILED;
+            loaded = fluid->loadSoundFont(synth, name.c_str(), 1) != FLUID_FAILED;
         } else if (loader) {
-            delete_fluid_sfloader(loader);
+            fluid->deleteSoundFontLoader(loader);
         }
     }
     if (!loaded) {
         if (synth)
-            delete_fluid_synth(synth);
-        delete_fluid_settings(settings);
+            fluid->deleteSynth(synth);
+        fluid->deleteSettings(settings);
         forgetView(fd);
         error = "cannot load the SoundFont " + path + ": FluidSynth does not understand it";
         return false;
@@ -285,8 +289,9 @@ bool SynthPool::create(int rate, const Programs& programs, Idle& made, std::stri
 }
 
 void SynthPool::destroy(const Idle& idle) {
-    delete_fluid_synth(idle.synth);
-    delete_fluid_settings(idle.settings);
+    const FluidSynthLibrary& fluid = openedFluidSynth();
+    fluid.deleteSynth(idle.synth);
+    fluid.deleteSettings(idle.settings);
     forgetView(idle.fd);
     ::close(idle.fd);
 }

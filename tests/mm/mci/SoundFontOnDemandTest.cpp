@@ -4,7 +4,10 @@
 #include "support/sound/SoundFixture.h"
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -92,6 +95,39 @@ TEST_F(SoundFontOnDemand, AListWithoutMidiNeverOpensTheSoundFont) {
     pool().settle();
     EXPECT_EQ(pool().loaded(), 0u);
     EXPECT_EQ(fontOpens(), 0);
+}
+
+// Whether FluidSynth's library is in this process.
+bool synthesizerLibraryMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("libfluidsynth") != std::string::npos)
+            return true;
+    return false;
+}
+
+// FluidSynth's library is opened for a list with MIDI only, like the SoundFont. Once opened it
+// stays, so the run has a process of its own, where no other test has played MIDI.
+TEST_F(SoundFontOnDemand, OnlyAListWithMidiOpensTheSynthesizerLibrary) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto mp3 = sound.toneMp3("one.mp3", 0.5);
+            sound.mci.expectSongs({mp3});
+            ASSERT_EQ(sound.send("open " + mp3 + " alias Song"), 0u);
+            ASSERT_EQ(sound.send("play Song"), 0u);
+            sound.advance(SoundFixture::kRate / 10);
+            ASSERT_EQ(sound.send("close Song"), 0u);
+            pool().settle();
+            const bool withoutMidi = synthesizerLibraryMapped();
+            sound.mci.expectSongs({mp3, sound.tuneMidi("two.mid", 2)});
+            pool().settle();
+            const bool withMidi = synthesizerLibraryMapped();
+            std::fprintf(stderr, "without MIDI %d, with MIDI %d\n", withoutMidi, withMidi);
+            std::_Exit(!withoutMidi && withMidi ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "without MIDI 0, with MIDI 1");
 }
 
 TEST_F(SoundFontOnDemand, AListWithMidiHasItLoadedBeforeThatSongsTurnAndFreesItAfter) {
