@@ -68,9 +68,11 @@ Opened open() {
     return {library, {}};
 }
 
+// Never destroyed: the pool, which outlives any static made after it, still frees its
+// synthesizers with the library at exit.
 const Opened& opened() {
-    static const Opened once = open();
-    return once;
+    static const Opened* const once = new Opened(open());
+    return *once;
 }
 
 } // namespace
