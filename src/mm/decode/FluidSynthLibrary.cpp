@@ -18,6 +18,9 @@ struct Opened {
     std::string error;
 };
 
+// FluidSynth's own chatter would go to stderr; we report what matters ourselves.
+void quiet(int, const char*, void*) {}
+
 template <typename Function>
 void take(void* handle, const char* name, Function& function, std::string& missing) {
     function = reinterpret_cast<Function>(dlsym(handle, name));
@@ -64,6 +67,8 @@ Opened open() {
         return {std::nullopt,
                 std::string("cannot use FluidSynth: ") + kLibraryName + " has no " + missing};
     }
+    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
+        library.setLogFunction(level, quiet, nullptr);
     // Kept open for the life of the process, like the synthesizers made with it.
     return {library, {}};
 }

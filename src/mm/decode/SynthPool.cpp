@@ -22,17 +22,6 @@
 namespace mm::decode {
 namespace {
 
-// FluidSynth's own chatter would go to stderr; we report what matters ourselves.
-void quiet(int, const char*, void*) {}
-
-void silenceLibrary(const FluidSynthLibrary& fluid) {
-    static std::once_flag once;
-    std::call_once(once, [&fluid] {
-        for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
-            fluid.setLogFunction(level, quiet, nullptr);
-    });
-}
-
 // Whether the SoundFont could be loaded, for what the about box says: looked at without opening
 // it (errno says why not), so that a program playing no MIDI never opens the file at all.
 bool readable(const std::string& path) {
@@ -237,7 +226,6 @@ bool SynthPool::create(int rate, const Programs& programs, Idle& made, std::stri
     const FluidSynthLibrary* fluid = fluidSynth(error);
     if (!fluid)
         return false;
-    silenceLibrary(*fluid);
     std::string path;
     os::FileDescriptor soundFont(openSoundFont(path, error));
     if (!soundFont.isOpen())
